@@ -1,0 +1,28 @@
+#!/bin/sh
+# Installs what building, testing and packaging need on Debian 12.
+# Only packages that are missing are installed; needs root (or sudo) when any is.
+set -e
+
+PACKAGES="
+build-essential cmake pkg-config
+qtbase5-dev qtbase5-private-dev libqt5x11extras5-dev
+libxcb1-dev libx11-dev
+xvfb xauth x11-utils xdotool
+dbus
+qt5-assistant qttools5-dev-tools
+fonts-dejavu-core
+debhelper dpkg-dev lintian fakeroot
+"
+[ "${1:-}" = "--bench" ] && PACKAGES="$PACKAGES valgrind hyperfine"
+
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO=sudo
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends $missing </dev/null

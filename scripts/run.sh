@@ -1,0 +1,19 @@
+#!/bin/sh
+# Installs what is missing, builds, and starts the gallery under the freshly
+# built theme: on the current display if there is one, otherwise under a
+# private Xvfb, saving a screenshot.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+./scripts/build.sh
+build=$(cd "${ZEL_BUILD_DIR:-build}" && pwd)
+
+export QT_QPA_PLATFORMTHEME=zel
+export QT_PLUGIN_PATH="$build/plugins"
+gallery="$build/examples/gallery/zel-gallery"
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+    exec "$gallery"
+fi
+shot="$build/gallery.png"
+./tests/run-x11.sh --screen 1280x1024x24 -- env QT_QPA_PLATFORM=xcb "$gallery" --screenshot "$shot"

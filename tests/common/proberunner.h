@@ -1,0 +1,20 @@
+#ifndef PROBERUNNER_H
+#define PROBERUNNER_H
+
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+// Starts the probe application under the theme with the given home directory
+// (its XDG directories below it) and extra environment, and returns what it
+// printed. An empty object means the probe failed; failure() says why.
+class ProbeRunner
+{
+public:
+    static QJsonObject run(const QString &home, const QProcessEnvironment &extra = QProcessEnvironment(),
+                           const QStringList &arguments = QStringList());
+    static QString failure();
+    static QString probePath();
+};
+
+#endif

@@ -1,0 +1,99 @@
+// An application started with QT_QPA_PLATFORMTHEME=zel gets our theme through
+// Qt's own plugin loading, constructed and set up in the documented order.
+
+#include "loadedtheme.h"
+#include "testenvironment.h"
+#include "zelurlhandler.h"
+
+#include <QApplication>
+#include <QMetaMethod>
+#include <QtCore/private/qobject_p.h>
+#include <QtTest>
+
+class tst_Loading : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        TestEnvironment::isolate();
+        TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(),
+                                   "[Qt]\nglobalStrut\\width=12\nglobalStrut\\height=7\nstyle=Fusion\n");
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void themeIsOurs();
+    void metaObject();
+    void constructionApplied();
+    void deferredSetUp();
+
+private:
+    QString applicationFontAtStart;
+    bool monitorBeforeEventLoop = true;
+    bool handlerBeforeEventLoop = true;
+};
+
+void tst_Loading::initTestCase()
+{
+    // QTEST_MAIN has only just made the application: the event loop has not run.
+    applicationFontAtStart = QApplication::font().toString();
+    ZelPlatformTheme *theme = loadedTheme();
+    QVERIFY(theme);
+    monitorBeforeEventLoop = theme->settingsMonitor != nullptr;
+    handlerBeforeEventLoop = theme->urlHandler != nullptr;
+}
+
+void tst_Loading::themeIsOurs()
+{
+    ZelPlatformTheme *theme = loadedTheme();
+    QVERIFY(theme);
+    auto *object = dynamic_cast<QObject *>(QGuiApplicationPrivate::platformTheme());
+    QVERIFY(object);
+    QCOMPARE(object->qt_metacast("ZelPlatformTheme"), static_cast<void *>(theme));
+    QCOMPARE(object->qt_metacast("QGenericUnixTheme"), static_cast<void *>(static_cast<QGenericUnixTheme *>(theme)));
+    QCOMPARE(object->qt_metacast("QObject"), static_cast<void *>(object));
+    QCOMPARE(object->qt_metacast("QPlatformTheme"), nullptr);
+    QVERIFY(!object->parent());
+}
+
+void tst_Loading::metaObject()
+{
+    const QMetaObject *meta = dynamic_cast<QObject *>(QGuiApplicationPrivate::platformTheme())->metaObject();
+    QCOMPARE(meta->className(), "ZelPlatformTheme");
+    QCOMPARE(meta->superClass(), &QObject::staticMetaObject);
+    QCOMPARE(meta->methodCount() - meta->methodOffset(), 1);
+    const QMetaMethod postInit = meta->method(meta->methodOffset());
+    QCOMPARE(postInit.methodSignature(), QByteArray("postInit()"));
+    QCOMPARE(postInit.methodType(), QMetaMethod::Slot);
+    QCOMPARE(postInit.access(), QMetaMethod::Private);
+    QCOMPARE(meta->propertyCount(), meta->propertyOffset());
+}
+
+void tst_Loading::constructionApplied()
+{
+    ZelPlatformTheme *theme = loadedTheme();
+    // The application font is the theme's from the first moment on.
+    QCOMPARE(applicationFontAtStart, theme->systemFont.toString());
+    QCOMPARE(theme->systemFont, QFont(QStringLiteral("Verdana"), 10));
+    QCOMPARE(QApplication::globalStrut(), QSize(12, 7));
+    QCOMPARE(theme->styleName, QStringLiteral("Fusion"));
+
+    const QObjectPrivate *app = QObjectPrivate::get(QCoreApplication::instance());
+    const bool filterInstalled = app->extraData && app->extraData->eventFilters.contains(theme);
+    QCOMPARE(filterInstalled, QGuiApplication::platformName() == QLatin1String("xcb"));
+}
+
+void tst_Loading::deferredSetUp()
+{
+    QVERIFY(!monitorBeforeEventLoop);
+    QVERIFY(!handlerBeforeEventLoop);
+    ZelPlatformTheme *theme = loadedTheme();
+    QTRY_VERIFY(theme->urlHandler);
+    QCOMPARE(theme->settingsMonitor != nullptr, QGuiApplication::platformName() == QLatin1String("xcb"));
+    QVERIFY(!theme->urlHandler->parent());
+}
+
+QTEST_MAIN(tst_Loading)
+#include "tst_loading.moc"

@@ -1,0 +1,69 @@
+#ifndef ZELPLATFORMTHEME_H
+#define ZELPLATFORMTHEME_H
+
+#include <QtThemeSupport/private/qgenericunixthemes_p.h>
+
+#include <QFont>
+#include <QObject>
+#include <QPalette>
+#include <QSize>
+#include <QString>
+
+class QWindow;
+class SettingsChangeMonitor;
+class ZelUrlHandler;
+
+class ZelPlatformTheme : public QObject, public QGenericUnixTheme
+{
+    Q_OBJECT
+
+public:
+    ZelPlatformTheme();
+    ~ZelPlatformTheme() override;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    bool usePlatformNativeDialog(DialogType type) const override;
+    QPlatformDialogHelper *createPlatformDialogHelper(DialogType type) const override;
+    QPlatformSystemTrayIcon *createPlatformSystemTrayIcon() const override;
+
+    const QPalette *palette(Palette type = SystemPalette) const override;
+    const QFont *font(Font type = SystemFont) const override;
+    QVariant themeHint(ThemeHint hint) const override;
+
+    QList<QKeySequence> keyBindings(QKeySequence::StandardKey key) const override;
+    QKeySequence standardButtonShortcut(int button) const override;
+
+    void loadSettings();
+    void loadZelSettings();
+    void reloadSettings();
+    bool isInTabletStyle() const;
+    void setDesktopFileName(QWindow *window);
+
+    // The settings record. Only the two loaders write it; it is public so that
+    // tests holding the theme that Qt created can compare it with their fixtures.
+    QPalette systemPalette;
+    QFont systemFont;
+    QFont fixedFont;
+    QFont smallFont;
+    QString styleName;
+    QSize globalStrut;
+    int doubleClickInterval;
+    int cursorFlashTime;
+    int wheelScrollLines;
+    int uiEffects;
+    QString iconThemeName;
+    int toolBarIconSize;
+    int tabletStartDragTime;
+    int tabletStartDragDistance;
+    int tabletMouseDoubleClickDistance;
+    bool useNativeFileDialog;
+
+    SettingsChangeMonitor *settingsMonitor = nullptr;
+    ZelUrlHandler *urlHandler = nullptr;
+
+private Q_SLOTS:
+    void postInit();
+};
+
+#endif
