@@ -6,24 +6,29 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-// The settings record as JSON, so a probe process can hand it to the test that
-// started it. Colours are #aarrggbb, fonts QFont::toString().
-inline QJsonObject recordToJson(const ZelPlatformTheme &theme)
+// Every role of the three colour groups, as #aarrggbb or "invalid".
+inline QJsonObject paletteToJson(const QPalette &palette)
 {
     static const QPalette::ColorGroup groups[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
-    QJsonObject palette;
     const char *const groupNames[] = {"active", "inactive", "disabled"};
+    QJsonObject json;
     for (int g = 0; g < 3; ++g) {
         QJsonArray colors;
         for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const QBrush &brush = theme.systemPalette.brush(groups[g], QPalette::ColorRole(role));
+            const QBrush &brush = palette.brush(groups[g], QPalette::ColorRole(role));
             colors.append(brush.color().isValid() ? brush.color().name(QColor::HexArgb) : QStringLiteral("invalid"));
         }
-        palette.insert(QLatin1String(groupNames[g]), colors);
+        json.insert(QLatin1String(groupNames[g]), colors);
     }
+    return json;
+}
 
+// The settings record as JSON, so a probe process can hand it to the test that
+// started it. Fonts are QFont::toString().
+inline QJsonObject recordToJson(const ZelPlatformTheme &theme)
+{
     QJsonObject record;
-    record.insert(QStringLiteral("palette"), palette);
+    record.insert(QStringLiteral("palette"), paletteToJson(theme.systemPalette));
     record.insert(QStringLiteral("systemFont"), theme.systemFont.toString());
     record.insert(QStringLiteral("fixedFont"), theme.fixedFont.toString());
     record.insert(QStringLiteral("smallFont"), theme.smallFont.toString());
