@@ -28,6 +28,7 @@ private Q_SLOTS:
     void createIgnoresKeyAndParameters_data();
     void createIgnoresKeyAndParameters();
     void exportsOnlyPluginEntryPoints();
+    void cleanupTestCase();
 
 private:
     QString modulePath;
@@ -72,9 +73,10 @@ void tst_Plugin::instanceIsSharedUntilDeleted()
 
     delete first.data();
     QVERIFY(first.isNull());
-    QObject *second = instanceFunction();
+    QPointer<QObject> second = instanceFunction();
     QVERIFY(second);
-    QCOMPARE(instanceFunction(), second);
+    QCOMPARE(instanceFunction(), second.data());
+    delete second.data();
 }
 
 void tst_Plugin::metacast()
@@ -138,6 +140,12 @@ void tst_Plugin::exportsOnlyPluginEntryPoints()
     symbols.sort();
     QCOMPARE(symbols, (QStringList{QStringLiteral("qt_plugin_instance"), QStringLiteral("qt_plugin_query_metadata"),
                                    QStringLiteral("settingsAtom")}));
+}
+
+void tst_Plugin::cleanupTestCase()
+{
+    // Outside Qt's loader nobody else owns the instance.
+    delete instanceFunction();
 }
 
 QTEST_MAIN(tst_Plugin)

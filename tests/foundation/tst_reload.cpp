@@ -92,7 +92,7 @@ void tst_Reload::reloadRereadsEverything()
     QCOMPARE(theme.styleName, QStringLiteral("Windows"));
     QCOMPARE(theme.iconThemeName, QStringLiteral("first"));
     QCOMPARE(theme.useNativeFileDialog, true);
-    QCOMPARE(qApp->property("KDE_COLOR_SCHEME_PATH").toString(), QStringLiteral("first.colors"));
+    QCOMPARE(QCoreApplication::instance()->property("KDE_COLOR_SCHEME_PATH").toString(), QStringLiteral("first.colors"));
 #else
     QCOMPARE(theme.styleName, QStringLiteral("Fusion"));
     QCOMPARE(theme.systemFont, QFont(QStringLiteral("Verdana"), 10));
@@ -106,7 +106,7 @@ void tst_Reload::reloadRereadsEverything()
     QCOMPARE(theme.iconThemeName, QStringLiteral("second-theme"));
     QCOMPARE(theme.toolBarIconSize, 22);
     QCOMPARE(theme.systemPalette, QPalette(QColor(0xdd, 0xdf, 0xe4)));
-    QCOMPARE(qApp->property("KDE_COLOR_SCHEME_PATH"), QVariant(QString()));
+    QCOMPARE(QCoreApplication::instance()->property("KDE_COLOR_SCHEME_PATH"), QVariant(QString()));
 
     QCOMPARE(QApplication::style()->objectName(), QStringLiteral("fusion"));
     QVERIFY(styleBefore != QApplication::style()->objectName());
