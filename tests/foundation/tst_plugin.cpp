@@ -131,7 +131,9 @@ void tst_Plugin::exportsOnlyPluginEntryPoints()
     const QList<QByteArray> lines = nm.readAllStandardOutput().split('\n');
     for (const QByteArray &line : lines) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() == 3 && (fields.at(1) == "T" || fields.at(1) == "B" || fields.at(1) == "D"))
+        // The sanitizer build adds its own "__odr_asan." companions.
+        if (fields.size() == 3 && (fields.at(1) == "T" || fields.at(1) == "B" || fields.at(1) == "D")
+            && !fields.at(2).startsWith("__odr_asan"))
             symbols.append(QString::fromLatin1(fields.at(2)));
     }
     symbols.removeAll(QStringLiteral("__bss_start"));
