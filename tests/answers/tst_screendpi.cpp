@@ -25,7 +25,7 @@ struct Scaling {
 
 struct ScreenCase {
     const char *name;
-    // What Qt computes from the server's whole millimetres, and how closely.
+    // What Qt computes from the whole millimetres that the server reports.
     double reportedDpi;
     QVector<Scaling> scalings;
 };

@@ -109,6 +109,8 @@ private Q_SLOTS:
     void otherHints();
     void applicationIconDirectory_data();
     void applicationIconDirectory();
+    void styleNames_data();
+    void styleNames();
     void tabletStyle_data();
     void tabletStyle();
     void tabletStyleFollowsReload();
@@ -196,6 +198,22 @@ void tst_ThemeRules::applicationIconDirectory()
     // Only a folder counts.
     QVERIFY(TestEnvironment::writeFile(QStringLiteral("iconapp/") + word, "not a folder"));
     QCOMPARE(theme->themeHint(themeHint).toStringList(), base);
+}
+
+void tst_ThemeRules::styleNames_data()
+{
+    QTest::addColumn<QString>("styleName");
+    QTest::newRow("desktop style") << QStringLiteral("ZelPlastique");
+    QTest::newRow("no style") << QString();
+}
+
+void tst_ThemeRules::styleNames()
+{
+    QFETCH(QString, styleName);
+    theme->styleName = styleName;
+    const QVariant names = theme->themeHint(QPlatformTheme::StyleNames);
+    QCOMPARE(names.userType(), int(QMetaType::QStringList));
+    QCOMPARE(names.toStringList(), (QStringList{styleName, QStringLiteral("Plastique"), QStringLiteral("Fusion")}));
 }
 
 void tst_ThemeRules::tabletStyle_data()
