@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QStyleHints>
+#include <QtNumeric>
 #include <QtTest>
 
 #include <limits>
@@ -40,6 +41,9 @@ const ScreenCase screenCases[] = {
                                           {intMax, intMax}, {intMin, intMin}}},
     {"72", 72.075, {{24, 18}, {32, 24}, {-24, -18}, {0, 0}, {1, 0}, {1000000000, 750781249},
                     {intMax, 1612290456}, {intMin, -1612290457}}},
+    // A server that reports 0x0 mm, as Xvfb does when its dpi rounds them to
+    // nothing: Qt divides by zero, and the distances stay as stored.
+    {"unknown-size", qInf(), {{24, 24}, {32, 32}, {-24, -24}, {0, 0}, {1, 1}, {intMax, intMax}, {intMin, intMin}}},
 };
 
 const ScreenCase *currentCase()
@@ -114,7 +118,10 @@ void tst_ScreenDpi::reportedResolution()
     const double dpi = screen->physicalDotsPerInch();
     qInfo("%dx%d pixels, %gx%g mm: %.17g dpi", screen->geometry().width(), screen->geometry().height(),
           screen->physicalSize().width(), screen->physicalSize().height(), dpi);
-    QVERIFY2(qAbs(dpi - screenCase->reportedDpi) < 1e-9, qPrintable(QString::number(dpi, 'g', 17)));
+    if (qIsInf(screenCase->reportedDpi))
+        QVERIFY2(qIsInf(dpi), qPrintable(QString::number(dpi, 'g', 17)));
+    else
+        QVERIFY2(qAbs(dpi - screenCase->reportedDpi) < 1e-9, qPrintable(QString::number(dpi, 'g', 17)));
 }
 
 void tst_ScreenDpi::tabletFigures_data()
