@@ -12,6 +12,7 @@
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QSettings>
+#include <QtNumeric>
 #include <QWindow>
 #include <QX11Info>
 #include <qpa/qplatformdialoghelper.h>
@@ -43,8 +44,10 @@ int scaledToScreen(int distance)
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return distance;
+    // A screen that reports no physical size gives an infinite (or undefined)
+    // resolution, which says no more than a zero one.
     const qreal dpi = screen->physicalDotsPerInch();
-    if (!(dpi > 0.0))
+    if (!(dpi > 0.0) || !qIsFinite(dpi))
         return distance;
     const double scaled = distance * (dpi / 96.0);
     // Converting an out-of-range double to int is undefined; a setting of
