@@ -14,6 +14,8 @@
 #include <QtTest>
 #include <qpa/qplatformtheme.h>
 
+#include <unistd.h>
+
 using Files = QMap<QString, QByteArray>;
 using Expectations = QVariantMap;
 Q_DECLARE_METATYPE(Files)
@@ -130,6 +132,8 @@ private Q_SLOTS:
     void load_data();
     void load();
     void sessionFileWithSeparatorIsNotFollowed();
+    void directoriesWhereFilesBelong();
+    void unreadableFiles();
 };
 
 void tst_Settings::load_data()
@@ -312,6 +316,40 @@ void tst_Settings::load_data()
         << noArgs
         // The session names no existing file, so the theme file's defaults apply.
         << with(base, {{QStringLiteral("record/iconThemeName"), QString::fromLocal8Bit("\xff\xfe icons")}});
+}
+
+void tst_Settings::directoriesWhereFilesBelong()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    for (const QString &path : {userSettings, systemSettings, themeFile, paletteFile})
+        QVERIFY(QDir(home.path()).mkpath(path));
+    const QJsonObject result = ProbeRunner::run(home.path());
+    QVERIFY2(!result.isEmpty(), qPrintable(ProbeRunner::failure()));
+    const Expectations expected = fallbacks();
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(lookup(result, it.key()), QJsonValue::fromVariant(it.value()));
+}
+
+void tst_Settings::unreadableFiles()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads files whatever their permissions");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    for (const QString &path : {userSettings, themeFile, paletteFile}) {
+        QVERIFY(QDir(home.path()).mkpath(QFileInfo(path).path()));
+        QFile file(home.path() + QLatin1Char('/') + path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Qt]\nstyle=Fusion\n[Variables]\nIconTheme=x\nColorScheme=y\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::Permissions()));
+    }
+    const QJsonObject result = ProbeRunner::run(home.path());
+    QVERIFY2(!result.isEmpty(), qPrintable(ProbeRunner::failure()));
+    const Expectations expected = fallbacks();
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(lookup(result, it.key()), QJsonValue::fromVariant(it.value()));
 }
 
 void tst_Settings::load()
