@@ -67,7 +67,8 @@ bool tst_DesktopFile::syncWithApplication()
 
 X11Client::Property tst_DesktopFile::tagOf(WId window)
 {
-    if (!syncWithApplication())
+    // A missed sync must fail the test, not pass for "no property".
+    if (!QTest::qVerify(syncWithApplication(), "syncWithApplication()", "", __FILE__, __LINE__))
         return X11Client::Property();
     return client.property(xcb_window_t(window), desktopFileProperty);
 }
@@ -175,6 +176,7 @@ void tst_DesktopFile::leavesForeignWindowsAlone()
     own.create();
     QVERIFY(tagOf(own.winId()).exists);
     QVERIFY(!tagOf(WId(other)).exists);
+    foreign.reset();
     client.destroyWindow(other);
 }
 
