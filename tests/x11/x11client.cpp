@@ -135,10 +135,9 @@ QList<xcb_window_t> X11Client::windowsWithProperty(xcb_atom_t property) const
     return found;
 }
 
-QList<QByteArray> X11Client::takeEvents(bool roundTripFirst)
+QList<QByteArray> X11Client::takeEvents()
 {
-    if (roundTripFirst)
-        roundTrip(c);
+    roundTrip(c);
     QList<QByteArray> events;
     while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
         events.append(QByteArray(reinterpret_cast<const char *>(event), 32));

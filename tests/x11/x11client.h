@@ -18,7 +18,6 @@ public:
     X11Client &operator=(const X11Client &) = delete;
 
     bool isConnected() const;
-    xcb_connection_t *connection() const { return c; }
     xcb_window_t root() const;
 
     xcb_atom_t atom(const QByteArray &name) const;
@@ -51,10 +50,9 @@ public:
     // The top-level windows of the screen that carry the property.
     QList<xcb_window_t> windowsWithProperty(xcb_atom_t property) const;
 
-    // The events this connection has received so far, 32 bytes each; after a
-    // round trip they include every event caused by requests the server
-    // handled before it.
-    QList<QByteArray> takeEvents(bool roundTripFirst = true);
+    // The events this connection has received, 32 bytes each, after a round
+    // trip: every event caused by requests the server handled before it.
+    QList<QByteArray> takeEvents();
 
     // One request with a reply on any connection: once it returns, the server
     // has handled everything sent before it on that connection.
