@@ -407,9 +407,11 @@ void ZelPlatformTheme::setDesktopFileName(QWindow *window)
 
     const QByteArray utf8 = desktopFile.toUtf8();
     // A request beyond the server's limit makes xcb shut the whole connection
-    // down, which would take the application with it.
+    // down, which would take the application with it. The length word that
+    // BIG-REQUESTS adds counts against the server's limit but not against
+    // xcb's: without it here, a name just below xcb's limit draws BadLength.
     const quint64 maximumBytes = quint64(xcb_get_maximum_request_length(connection)) * 4;
-    if (quint64(utf8.size()) + sizeof(xcb_change_property_request_t) > maximumBytes)
+    if (quint64(utf8.size()) + sizeof(xcb_change_property_request_t) + 4 > maximumBytes)
         return;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
                         desktopFileAtom, utf8StringAtom, 8, uint32_t(utf8.size()), utf8.constData());
