@@ -56,6 +56,12 @@ DESKTOP_VARIABLES = [
 
 THEMES = ("zel", "generic")
 
+# Where the two start-ups differ most: the button box's standard icons.
+BUTTON_BOX_CONSTRUCTOR = "QDialogButtonBox::QDialogButtonBox(QFlags<QDialogButtonBox::StandardButton>, QWidget*)"
+ICON_LOOKUP = "QIconLoader::loadIcon(QString const&) const"
+IMAGE_DECODING = "QImageReader::read(QImage*)"
+BUTTON_BOX_FUNCTIONS = [BUTTON_BOX_CONSTRUCTOR, ICON_LOOKUP, IMAGE_DECODING]
+
 
 def fail(message):
     sys.stderr.write("run-benchmarks: %s\n" % message)
@@ -81,7 +87,7 @@ def run(command, env=None, check=True, capture=True):
 class Sandbox:
     """One isolated home for every process of the run, with the desktop's files."""
 
-    def __init__(self, build_dir):
+    def __init__(self, build_dir, with_fixtures=True):
         self.root = tempfile.mkdtemp(prefix="zel-bench-")
         home = os.path.join(self.root, "home")
         dirs = {
@@ -96,9 +102,10 @@ class Sandbox:
             os.makedirs(path, exist_ok=True)
         os.chmod(dirs["XDG_RUNTIME_DIR"], 0o700)
         fixtures = os.path.join(BENCH_DIR, "fixtures")
-        for name, target in (("Trolltech.conf", ".config/Trolltech.conf"),
-                             ("current.themerc", ".zel/theme/current.themerc"),
-                             ("paletterc", ".zel/paletterc")):
+        installed = (("Trolltech.conf", ".config/Trolltech.conf"),
+                     ("current.themerc", ".zel/theme/current.themerc"),
+                     ("paletterc", ".zel/paletterc"))
+        for name, target in installed if with_fixtures else ():
             destination = os.path.join(home, target)
             os.makedirs(os.path.dirname(destination), exist_ok=True)
             shutil.copyfile(os.path.join(fixtures, name), destination)
@@ -259,12 +266,6 @@ def qtest(program, arguments, env, callgrind=False):
     return results
 
 
-def micro_env(sandbox):
-    # The benchmarks make their own isolated homes; the theme variable they set themselves.
-    env = dict(sandbox.base_env)
-    return env
-
-
 def ns(result):
     value, metric, _ = result
     if metric != "WalltimeMilliseconds":
@@ -281,6 +282,8 @@ def fmt_ratio(value):
 
 
 def fmt_ns(value):
+    if value >= 1000000:
+        return "%.2f ms" % (value / 1000000)
     if value >= 100000:
         return "%.0f µs" % (value / 1000)
     if value >= 1000:
@@ -357,7 +360,7 @@ def main():
     parser.add_argument("--command", default="./scripts/bench.sh", help="the command to quote in the results")
     parser.add_argument("--pairs", type=int, default=40, help="wall-time runs of the probe per theme")
     parser.add_argument("--callgrind-runs", type=int, default=3, help="callgrind runs of the probe per theme")
-    parser.add_argument("--reload-rounds", type=int, default=5, help="wall-time rounds of the reload benchmark")
+    parser.add_argument("--reload-rounds", type=int, default=7, help="wall-time rounds of the reload benchmark")
     args = parser.parse_args()
 
     if "DISPLAY" not in os.environ:
@@ -376,6 +379,7 @@ def main():
 
     started = datetime.datetime.now(datetime.timezone.utc)
     sandbox = Sandbox(build_dir)
+    bare = Sandbox(build_dir, with_fixtures=False)
     try:
         log("checking which theme Qt creates ...")
         seen = verify_themes(sandbox, probe)
@@ -388,6 +392,8 @@ def main():
         constructor = collected_inside(sandbox, probe, ["ZelPlatformTheme::ZelPlatformTheme()"], "constructor")
         post_init = collected_inside(sandbox, probe, ["ZelPlatformTheme::postInit()"], "postinit")
         construction = constructor + post_init
+        verify_themes(bare, probe)
+        bare_totals, _ = startup_instructions(bare, probe, args.callgrind_runs)
         filter_total = collected_inside(sandbox, probe, ["ZelPlatformTheme::eventFilter(QObject*, QEvent*)"],
                                         "filter")
         zel_median = median(totals["zel"])
@@ -398,7 +404,13 @@ def main():
             "QGuiApplicationPrivate::processThemeChanged(QWindowSystemInterfacePrivate::ThemeChangeEvent*)",
         ])
 
-        env = micro_env(sandbox)
+        generic_file = files["generic"][totals["generic"].index(
+            sorted(totals["generic"])[len(totals["generic"]) // 2])]
+        button_box = {theme: inclusive_costs(path, BUTTON_BOX_FUNCTIONS)
+                      for theme, path in (("zel", zel_file), ("generic", generic_file))}
+
+        # The QtTest benchmarks make their own isolated homes and choose their theme themselves.
+        env = dict(sandbox.base_env)
         log("in-process benchmarks, wall time ...")
         theme_wall = qtest(bench_theme, ["-median", "5"], env)
         log("in-process benchmarks, callgrind ...")
@@ -418,11 +430,13 @@ def main():
         reload_instr = qtest(bench_reload, [], env, callgrind=True)
     finally:
         sandbox.remove()
+        bare.remove()
     finished = datetime.datetime.now(datetime.timezone.utc)
 
     # Figures.
     generic_median = median(totals["generic"])
     instruction_ratio = zel_median / generic_median
+    bare_ratio = median(bare_totals["zel"]) / median(bare_totals["generic"])
     wall_median = {theme: median(wall[theme]["wall"]) for theme in THEMES}
     cpu_median = {theme: median([u + s for u, s in zip(wall[theme]["user"], wall[theme]["system"])])
                   for theme in THEMES}
@@ -480,6 +494,9 @@ def main():
     out.append("| start-up instructions, zel ÷ generic (probe, callgrind, median of %d each) | **%s** | ≤ %.2f | %s |" % (
         args.callgrind_runs, fmt_ratio(instruction_ratio), STARTUP_INSTRUCTION_RATIO_MAX,
         verdict(instruction_ratio, STARTUP_INSTRUCTION_RATIO_MAX, fmt_ratio)))
+    out.append("| the same with no settings files at all (defaults; the style \"ZelPlastique\" is not installed, so Qt falls back to Fusion) | **%s** | ≤ %.2f | %s |" % (
+        fmt_ratio(bare_ratio), STARTUP_INSTRUCTION_RATIO_MAX,
+        verdict(bare_ratio, STARTUP_INSTRUCTION_RATIO_MAX, fmt_ratio)))
     out.append("| start-up wall time, zel ÷ generic (median of %d each; median of pairwise ratios %s) | **%s** | none | — |" % (
         args.pairs, fmt_ratio(wall_pair_ratio), fmt_ratio(wall_ratio)))
     out.append("| start-up CPU time (user + system), zel ÷ generic | **%s** | none | — |" % fmt_ratio(cpu_ratio))
@@ -497,6 +514,26 @@ def main():
         verdict(reload_ratio, RELOAD_RATIO_MAX, fmt_ratio)))
     out.append("| the same in instructions (callgrind) | **%s** | — | — |" % fmt_ratio(reload_instr_ratio))
     out.append("| start-up instructions below qt5ct's | not measured | — | no other platform theme is installed or run here |")
+    out.append("")
+    out.append("Why:")
+    out.append("")
+    out.append("- Start-up: the probe's Ok/Cancel/Help button box costs %s instructions under the generic theme, which "
+               "answers `DialogButtonBoxButtonsHaveIcons` true (icon-theme look-up %s, PNG decoding %s), and %s under "
+               "zel, which answers false; the whole start-ups differ by %s." % (
+                   fmt_int(button_box["generic"][BUTTON_BOX_CONSTRUCTOR]), fmt_int(button_box["generic"][ICON_LOOKUP]),
+                   fmt_int(button_box["generic"][IMAGE_DECODING]), fmt_int(button_box["zel"][BUTTON_BOX_CONSTRUCTOR]),
+                   fmt_int(generic_median - zel_median)))
+    out.append("- Construction: mostly the first settings load (≈ %s of %s instructions), which is also the "
+               "process's first use of QSettings; the change monitor and the URL handler of `postInit` take %s." % (
+                   fmt_int(parts["ZelPlatformTheme::loadSettings()"]), fmt_int(construction), fmt_int(post_init)))
+    out.append("- Event filter: for any event but PlatformSurface it makes one type comparison and returns; Qt's own "
+               "dispatch to an application-wide filter that only returns costs %s instructions per event." % fmt_int(
+                   max(dispatch[(t, "passing filter")][0] - dispatch[(t, "no filter")][0] for t in ("QObject", "QWidget"))))
+    out.append("- Answers: direct reads of the record behind a virtual call; the slowest copies a string into the "
+               "QVariant.")
+    out.append("- Reload: on top of what Qt spends re-applying style, font and theme, the reload runs both loaders "
+               "(%s instructions, %s, for unchanged files)." % (
+                   fmt_int(load_unchanged), fmt_ns(ns(theme_wall[("loadSettings", "unchanged files")]))))
     out.append("")
 
     out.append("## Start-up of the probe")
@@ -520,6 +557,8 @@ def main():
                                                           fmt_ratio(instruction_ratio)))
     out.append("| instructions, all runs | %s | %s | |" % (", ".join(fmt_int(v) for v in totals["zel"]),
                                                           ", ".join(fmt_int(v) for v in totals["generic"])))
+    out.append("| instructions, median, no settings files | %s | %s | %s |" % (
+        fmt_int(median(bare_totals["zel"])), fmt_int(median(bare_totals["generic"])), fmt_ratio(bare_ratio)))
     out.append("| wall time, median | %.1f ms | %.1f ms | %s |" % (1000 * wall_median["zel"], 1000 * wall_median["generic"],
                                                                  fmt_ratio(wall_ratio)))
     for theme in THEMES:
