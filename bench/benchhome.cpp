@@ -2,9 +2,11 @@
 
 #include "testenvironment.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 
 namespace {
@@ -23,6 +25,15 @@ constexpr int fileCount = int(sizeof(fixtureFiles) / sizeof(fixtureFiles[0]));
 QByteArray installedPaths[fileCount];
 QByteArray twinPaths[fileCount];
 
+// The isolated home is never deleted by the test support; a benchmark run
+// leaves nothing behind.
+void removeHome()
+{
+    const QString home = TestEnvironment::home();
+    if (!home.isEmpty())
+        QDir(home).removeRecursively();
+}
+
 QByteArray fixture(const char *name)
 {
     QFile file(QLatin1String(ZEL_BENCH_FIXTURES "/") + QLatin1String(name));
@@ -34,6 +45,7 @@ QByteArray fixture(const char *name)
 bool BenchHome::prepare()
 {
     TestEnvironment::isolate();
+    std::atexit(removeHome);
     const QString paths[fileCount] = {TestEnvironment::toolkitSettingsPath(), TestEnvironment::themeFilePath(),
                                       TestEnvironment::paletteFilePath()};
     for (int i = 0; i < fileCount; ++i) {

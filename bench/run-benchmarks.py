@@ -531,9 +531,12 @@ def main():
                    max(dispatch[(t, "passing filter")][0] - dispatch[(t, "no filter")][0] for t in ("QObject", "QWidget"))))
     out.append("- Answers: direct reads of the record behind a virtual call; the slowest copies a string into the "
                "QVariant.")
-    out.append("- Reload: on top of what Qt spends re-applying style, font and theme, the reload runs both loaders "
-               "(%s instructions, %s, for unchanged files)." % (
-                   fmt_int(load_unchanged), fmt_ns(ns(theme_wall[("loadSettings", "unchanged files")]))))
+    reload_extra = reload_instr[("apply", rows[0])][0] - reload_instr[("apply", rows[2])][0]
+    out.append("- Reload: of the %s instructions it spends beyond Qt alone, both loaders take %s (%s, unchanged "
+               "files); most of the rest is Qt comparing the re-read palette, a new object with the same colours, "
+               "brush by brush with the application's, where Qt alone hands it the very same palette object." % (
+                   fmt_int(reload_extra), fmt_int(load_unchanged),
+                   fmt_ns(ns(theme_wall[("loadSettings", "unchanged files")]))))
     out.append("")
 
     out.append("## Start-up of the probe")
