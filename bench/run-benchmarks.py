@@ -349,6 +349,8 @@ def machine_description(build_dir):
 
 
 def git_revision():
+    if not shutil.which("git"):
+        return "unknown"
     result = run(["git", "-C", SOURCE_DIR, "describe", "--always", "--dirty"], check=False)
     return result.stdout.strip() or "unknown"
 
