@@ -13,7 +13,7 @@ qt5-assistant qttools5-dev-tools
 fonts-dejavu-core
 debhelper dpkg-dev lintian fakeroot
 "
-[ "${1:-}" = "--bench" ] && PACKAGES="$PACKAGES valgrind hyperfine"
+[ "${1:-}" = "--bench" ] && PACKAGES="$PACKAGES valgrind hyperfine python3"
 
 missing=""
 for p in $PACKAGES; do

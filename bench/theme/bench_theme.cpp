@@ -1,0 +1,236 @@
+// What the theme costs an application while it runs: a full settings load,
+// every answered hint, the fonts and palettes, and the application-wide event
+// filter. The theme is constructed directly in an application whose own theme
+// is Qt's generic one, so each figure is the theme's alone.
+
+#include "benchhome.h"
+#include "zelplatformtheme.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QX11Info>
+#include <QtTest>
+
+namespace {
+
+// Qt's dispatch to an application-wide filter with nothing in its body.
+class PassingFilter : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *) override { return false; }
+};
+
+enum class Filter { None, Passing, Theme };
+enum class Target { Object, Widget };
+
+} // namespace
+
+Q_DECLARE_METATYPE(QPlatformTheme::ThemeHint)
+Q_DECLARE_METATYPE(QPlatformTheme::Font)
+Q_DECLARE_METATYPE(QPlatformTheme::Palette)
+Q_DECLARE_METATYPE(Filter)
+Q_DECLARE_METATYPE(Target)
+
+class BenchTheme : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        homeReady = BenchHome::prepare();
+        // Qt's own theme stays the generic one; this benchmark makes ours.
+        qputenv("QT_QPA_PLATFORMTHEME", "generic");
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void loadSettings_data();
+    void loadSettings();
+    void fileSwap();
+    void themeHint_data();
+    void themeHint();
+    void font_data();
+    void font();
+    void palette_data();
+    void palette();
+    void eventDispatch_data();
+    void eventDispatch();
+
+private:
+    static bool homeReady;
+    ZelPlatformTheme *theme = nullptr;
+};
+
+bool BenchTheme::homeReady = false;
+
+void BenchTheme::initTestCase()
+{
+    QVERIFY2(homeReady, "the settings fixtures could not be installed");
+    // The event filter exists on X11 only.
+    QVERIFY2(QX11Info::isPlatformX11(), "run on the xcb platform (tests/run-x11.sh)");
+    theme = new ZelPlatformTheme;
+    QCOMPARE(theme->styleName, QStringLiteral("Fusion"));
+    QCOMPARE(theme->toolBarIconSize, 22);
+}
+
+void BenchTheme::cleanupTestCase()
+{
+    delete theme;
+    theme = nullptr;
+}
+
+void BenchTheme::loadSettings_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("unchanged files") << false;
+    QTest::newRow("changed files") << true;
+}
+
+void BenchTheme::loadSettings()
+{
+    QFETCH(bool, changed);
+    // A swap must really make the next load see the other set of files. QtTest
+    // may run this function more than once, so either set may be installed.
+    theme->loadSettings();
+    const int iconSize = theme->toolBarIconSize;
+    QVERIFY(BenchHome::swapFiles());
+    theme->loadSettings();
+    QVERIFY(theme->toolBarIconSize != iconSize);
+    QVERIFY(BenchHome::swapFiles());
+    theme->loadSettings();
+    QCOMPARE(theme->toolBarIconSize, iconSize);
+
+    QBENCHMARK {
+        if (changed && !BenchHome::swapFiles())
+            QFAIL("the settings files could not be exchanged");
+        theme->loadSettings();
+    }
+}
+
+// What the changed-files case spends on exchanging the files.
+void BenchTheme::fileSwap()
+{
+    QBENCHMARK {
+        if (!BenchHome::swapFiles())
+            QFAIL("the settings files could not be exchanged");
+    }
+}
+
+void BenchTheme::themeHint_data()
+{
+    QTest::addColumn<QPlatformTheme::ThemeHint>("hint");
+    QTest::newRow("CursorFlashTime") << QPlatformTheme::CursorFlashTime;
+    QTest::newRow("MouseDoubleClickInterval") << QPlatformTheme::MouseDoubleClickInterval;
+    QTest::newRow("StartDragDistance") << QPlatformTheme::StartDragDistance;
+    QTest::newRow("StartDragTime") << QPlatformTheme::StartDragTime;
+    QTest::newRow("ToolBarIconSize") << QPlatformTheme::ToolBarIconSize;
+    QTest::newRow("SystemIconThemeName") << QPlatformTheme::SystemIconThemeName;
+    QTest::newRow("IconThemeSearchPaths") << QPlatformTheme::IconThemeSearchPaths;
+    QTest::newRow("StyleNames") << QPlatformTheme::StyleNames;
+    QTest::newRow("DialogButtonBoxButtonsHaveIcons") << QPlatformTheme::DialogButtonBoxButtonsHaveIcons;
+    QTest::newRow("KeyboardScheme") << QPlatformTheme::KeyboardScheme;
+    QTest::newRow("UiEffects") << QPlatformTheme::UiEffects;
+    QTest::newRow("MouseDoubleClickDistance") << QPlatformTheme::MouseDoubleClickDistance;
+    QTest::newRow("WheelScrollLines") << QPlatformTheme::WheelScrollLines;
+    QTest::newRow("TouchDoubleTapDistance") << QPlatformTheme::TouchDoubleTapDistance;
+    QTest::newRow("ShowShortcutsInContextMenus") << QPlatformTheme::ShowShortcutsInContextMenus;
+    QTest::newRow("IconFallbackSearchPaths") << QPlatformTheme::IconFallbackSearchPaths;
+}
+
+void BenchTheme::themeHint()
+{
+    QFETCH(QPlatformTheme::ThemeHint, hint);
+    // Asked the way Qt asks: through the platform-theme interface.
+    const QPlatformTheme *platformTheme = theme;
+    QVERIFY(platformTheme->themeHint(hint).isValid());
+    QBENCHMARK {
+        const QVariant answer = platformTheme->themeHint(hint);
+        Q_UNUSED(answer)
+    }
+}
+
+void BenchTheme::font_data()
+{
+    QTest::addColumn<QPlatformTheme::Font>("type");
+    QTest::newRow("SystemFont") << QPlatformTheme::SystemFont;
+    QTest::newRow("SmallFont") << QPlatformTheme::SmallFont;
+    QTest::newRow("MiniFont") << QPlatformTheme::MiniFont;
+    QTest::newRow("FixedFont") << QPlatformTheme::FixedFont;
+}
+
+void BenchTheme::font()
+{
+    QFETCH(QPlatformTheme::Font, type);
+    const QPlatformTheme *platformTheme = theme;
+    QVERIFY(platformTheme->font(type));
+    const QFont *volatile answer = nullptr;
+    QBENCHMARK {
+        answer = platformTheme->font(type);
+    }
+    Q_UNUSED(answer)
+}
+
+void BenchTheme::palette_data()
+{
+    QTest::addColumn<QPlatformTheme::Palette>("type");
+    QTest::newRow("SystemPalette") << QPlatformTheme::SystemPalette;
+    QTest::newRow("ToolTipPalette") << QPlatformTheme::ToolTipPalette;
+    QTest::newRow("ButtonPalette") << QPlatformTheme::ButtonPalette;
+}
+
+void BenchTheme::palette()
+{
+    QFETCH(QPlatformTheme::Palette, type);
+    const QPlatformTheme *platformTheme = theme;
+    QVERIFY(platformTheme->palette(type));
+    const QPalette *volatile answer = nullptr;
+    QBENCHMARK {
+        answer = platformTheme->palette(type);
+    }
+    Q_UNUSED(answer)
+}
+
+void BenchTheme::eventDispatch_data()
+{
+    QTest::addColumn<Target>("target");
+    QTest::addColumn<Filter>("filter");
+    QTest::newRow("QObject, no filter") << Target::Object << Filter::None;
+    QTest::newRow("QObject, passing filter") << Target::Object << Filter::Passing;
+    QTest::newRow("QObject, theme filter") << Target::Object << Filter::Theme;
+    QTest::newRow("QWidget, no filter") << Target::Widget << Filter::None;
+    QTest::newRow("QWidget, passing filter") << Target::Widget << Filter::Passing;
+    QTest::newRow("QWidget, theme filter") << Target::Widget << Filter::Theme;
+}
+
+// One event of a type other than PlatformSurface, sent to a plain object and to
+// a widget, with no application-wide filter, a filter that only returns, and
+// the theme's filter.
+void BenchTheme::eventDispatch()
+{
+    QFETCH(Target, target);
+    QFETCH(Filter, filter);
+
+    QObject object;
+    QWidget widget;
+    QObject *receiver = target == Target::Object ? static_cast<QObject *>(&object) : &widget;
+    QEvent event(target == Target::Object ? QEvent::User : QEvent::Move);
+
+    PassingFilter passing;
+    qApp->removeEventFilter(theme);
+    if (filter == Filter::Passing)
+        qApp->installEventFilter(&passing);
+    else if (filter == Filter::Theme)
+        qApp->installEventFilter(theme);
+
+    QBENCHMARK {
+        QCoreApplication::sendEvent(receiver, &event);
+    }
+
+    qApp->removeEventFilter(&passing);
+    qApp->installEventFilter(theme);
+}
+
+QTEST_MAIN(BenchTheme)
+#include "bench_theme.moc"
