@@ -6,9 +6,12 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 
-QTemporaryDir *homeDir = nullptr;
+// Removed with the other statics when the test process ends.
+std::unique_ptr<QTemporaryDir> homeDir;
 
 const char *const desktopVariables[] = {
     "DESKTOP_SESSION", "ZEL_ICON_THEME", "QT_STYLE_OVERRIDE", "SUDO_USER",
@@ -22,7 +25,7 @@ void TestEnvironment::isolate()
 {
     if (homeDir)
         return;
-    homeDir = new QTemporaryDir(QDir::tempPath() + QLatin1String("/zel-test-XXXXXX"));
+    homeDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1String("/zel-test-XXXXXX"));
     const QString root = homeDir->path();
     const QString dirs[] = {QStringLiteral("/.config"), QStringLiteral("/xdg"), QStringLiteral("/.local/share"),
                             QStringLiteral("/.cache"), QStringLiteral("/runtime")};
