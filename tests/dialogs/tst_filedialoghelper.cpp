@@ -1,11 +1,8 @@
 // The file-dialog helper against a recording double of the dialog library:
 // what it asks of the library, in which order, and what reaches Qt.
 
-#include "dialogrecorder.h"
+#include "helperfixture.h"
 #include "testenvironment.h"
-#include "zeldirdialog.h"
-#include "zelfiledialog.h"
-#include "zelplatformfiledialoghelper.h"
 #include "zelplatformtheme.h"
 
 #include <QApplication>
@@ -20,37 +17,6 @@ Q_DECLARE_METATYPE(QFileDialogOptions::FileDialogOptions)
 namespace {
 
 const char extraProperty[] = "zelFileDialogExtra";
-
-// A helper with its options, as Qt's dialog sets it up before anything else.
-struct Fixture
-{
-    Fixture()
-        : options(QFileDialogOptions::create())
-        , helper(new ZelPlatformFileDialogHelper)
-    {
-        helper->setOptions(options);
-    }
-
-    bool show(QWindow *parent = nullptr)
-    {
-        return helper->show(Qt::Dialog, Qt::ApplicationModal, parent);
-    }
-
-    QSharedPointer<QFileDialogOptions> options;
-    std::unique_ptr<ZelPlatformFileDialogHelper> helper;
-};
-
-ZelFileDialog *onlyFileDialog()
-{
-    const QList<ZelFileDialog *> dialogs = DialogRecorder::fileDialogs();
-    return dialogs.size() == 1 ? dialogs.constFirst() : nullptr;
-}
-
-ZelDirDialog *onlyDirDialog()
-{
-    const QList<ZelDirDialog *> dialogs = DialogRecorder::dirDialogs();
-    return dialogs.size() == 1 ? dialogs.constFirst() : nullptr;
-}
 
 // The first call on any dialog since the record was cleared.
 DialogCall firstDialogCall()
@@ -107,6 +73,7 @@ private Q_SLOTS:
     void fileDialogQueries();
     void dirDialogQueries();
     void extraObjectNeverDangles();
+    void extraObjectFollowsItsDialog();
     void extraObjectOfSeveralHelpers();
     void deletedWhileShown_data();
     void deletedWhileShown();
@@ -135,7 +102,7 @@ void tst_FileDialogHelper::cleanup()
 
 void tst_FileDialogHelper::emptyAnswersWithoutDialog()
 {
-    Fixture f;
+    HelperFixture f;
     f.helper->setDirectory(QUrl::fromLocalFile(QStringLiteral("/srv")));
     f.helper->selectFile(QUrl::fromLocalFile(QStringLiteral("/srv/a")));
     f.helper->selectNameFilter(QStringLiteral("All (*)"));
@@ -245,7 +212,7 @@ void tst_FileDialogHelper::fileDialogAtShow()
     QFETCH(int, modality);
     QFETCH(QStringList, expected);
 
-    Fixture f;
+    HelperFixture f;
     f.options->setWindowTitle(QStringLiteral("Title"));
     f.options->setInitialDirectory(directory);
     f.options->setSidebarUrls(sidebar);
@@ -270,7 +237,7 @@ void tst_FileDialogHelper::dirDialogAtShow()
     QObject sentinel;
     qApp->setProperty(extraProperty, QVariant::fromValue(&sentinel));
 
-    Fixture f;
+    HelperFixture f;
     f.options->setWindowTitle(QStringLiteral("Pick"));
     f.options->setInitialDirectory(QUrl::fromLocalFile(QStringLiteral("/srv")));
     f.options->setSidebarUrls({QUrl::fromLocalFile(QStringLiteral("/home"))});
@@ -308,7 +275,7 @@ void tst_FileDialogHelper::dirDialogAtShow()
 
 void tst_FileDialogHelper::reuseAndReplacement()
 {
-    Fixture f;
+    HelperFixture f;
     QSignalSpy accepted(f.helper.get(), &QPlatformDialogHelper::accept);
     QVERIFY(f.show());
     ZelFileDialog *first = onlyFileDialog();
@@ -358,7 +325,7 @@ void tst_FileDialogHelper::reuseAndReplacement()
 
 void tst_FileDialogHelper::titleRefresh()
 {
-    Fixture f;
+    HelperFixture f;
     f.options->setWindowTitle(QStringLiteral("First"));
     QVERIFY(f.show());
     ZelFileDialog *dialog = onlyFileDialog();
@@ -380,7 +347,7 @@ void tst_FileDialogHelper::titleRefresh()
 
 void tst_FileDialogHelper::noDoubleConnections()
 {
-    Fixture f;
+    HelperFixture f;
     QVERIFY(f.show());
     f.helper->setFilter();
     QVERIFY(f.show());
@@ -414,7 +381,7 @@ void tst_FileDialogHelper::forwardedSignals_data()
 void tst_FileDialogHelper::forwardedSignals()
 {
     QFETCH(bool, directories);
-    Fixture f;
+    HelperFixture f;
     f.options->setOption(QFileDialogOptions::ShowDirsOnly, directories);
     QVERIFY(f.show());
 
@@ -442,7 +409,7 @@ void tst_FileDialogHelper::forwardedSignals()
 
 void tst_FileDialogHelper::acceptHandlerReadsOptionsThen()
 {
-    Fixture f;
+    HelperFixture f;
     f.options->setAcceptMode(QFileDialogOptions::AcceptSave);
     f.options->setDefaultSuffix(QStringLiteral("txt"));
     QVERIFY(f.show());
@@ -467,7 +434,7 @@ void tst_FileDialogHelper::acceptHandlerReadsOptionsThen()
 
 void tst_FileDialogHelper::fileDialogQueries()
 {
-    Fixture f;
+    HelperFixture f;
     QVERIFY(f.show());
     ZelFileDialog *dialog = onlyFileDialog();
     DialogAnswers &answers = DialogRecorder::answers(dialog);
@@ -500,7 +467,7 @@ void tst_FileDialogHelper::fileDialogQueries()
 
 void tst_FileDialogHelper::dirDialogQueries()
 {
-    Fixture f;
+    HelperFixture f;
     f.options->setOption(QFileDialogOptions::ShowDirsOnly, true);
     QVERIFY(f.show());
     ZelDirDialog *dialog = onlyDirDialog();
@@ -524,7 +491,7 @@ void tst_FileDialogHelper::dirDialogQueries()
 
 void tst_FileDialogHelper::extraObjectNeverDangles()
 {
-    Fixture f;
+    HelperFixture f;
     QVERIFY(f.show());
     ZelFileDialog *dialog = onlyFileDialog();
     const QVariant published = qApp->property(extraProperty);
@@ -538,11 +505,28 @@ void tst_FileDialogHelper::extraObjectNeverDangles()
     QVERIFY(!qApp->property(extraProperty).isValid());
 }
 
+void tst_FileDialogHelper::extraObjectFollowsItsDialog()
+{
+    // A library may keep the extra object longer than the dialog; the
+    // property names the current file dialog's, so it goes with the dialog.
+    DialogRecorder::setExtraOutlivesDialog(true);
+    HelperFixture f;
+    QVERIFY(f.show());
+    std::unique_ptr<QObject> extra(DialogRecorder::answers(onlyFileDialog()).extraObject.data());
+    QCOMPARE(publishedExtra(), extra.get());
+
+    f.options->setOption(QFileDialogOptions::ShowDirsOnly, true);
+    f.helper->setFilter();
+    DialogRecorder::setExtraOutlivesDialog(false);
+    QVERIFY(DialogRecorder::fileDialogs().isEmpty());
+    QVERIFY(!qApp->property(extraProperty).isValid());
+}
+
 void tst_FileDialogHelper::extraObjectOfSeveralHelpers()
 {
-    auto first = std::make_unique<Fixture>();
+    auto first = std::make_unique<HelperFixture>();
     QVERIFY(first->show());
-    auto second = std::make_unique<Fixture>();
+    auto second = std::make_unique<HelperFixture>();
     QVERIFY(second->show());
     QCOMPARE(DialogRecorder::fileDialogs().size(), 2);
     QObject *secondExtra = DialogRecorder::answers(DialogRecorder::fileDialogs().at(1)).extraObject;
@@ -565,7 +549,7 @@ void tst_FileDialogHelper::deletedWhileShown_data()
 void tst_FileDialogHelper::deletedWhileShown()
 {
     QFETCH(bool, directories);
-    auto f = std::make_unique<Fixture>();
+    auto f = std::make_unique<HelperFixture>();
     f->options->setOption(QFileDialogOptions::ShowDirsOnly, directories);
     QVERIFY(f->show());
     const QObject *dialog = directories ? static_cast<QObject *>(onlyDirDialog()) : onlyFileDialog();
@@ -591,7 +575,7 @@ void tst_FileDialogHelper::styleHint()
 {
     QFETCH(bool, external);
     DialogRecorder::setExternal(external);
-    Fixture f;
+    HelperFixture f;
     const QVariant isQtWindow = f.helper->styleHint(QPlatformDialogHelper::DialogIsQtWindow);
     if (external) {
         QCOMPARE(isQtWindow, QPlatformDialogHelper::defaultStyleHint(QPlatformDialogHelper::DialogIsQtWindow));
@@ -610,7 +594,7 @@ void tst_FileDialogHelper::parentIsTopLevel()
     QWindow child(&middle);
     for (bool external : {false, true}) {
         DialogRecorder::setExternal(external);
-        Fixture f;
+        HelperFixture f;
         QVERIFY(f.show(&child));
         QCOMPARE(DialogRecorder::answers(onlyFileDialog()).lastParent.data(), &top);
     }
@@ -627,7 +611,7 @@ void tst_FileDialogHelper::noLookupOffX11()
 
     for (bool external : {false, true}) {
         DialogRecorder::setExternal(external);
-        Fixture f;
+        HelperFixture f;
         QVERIFY(f.show());
         const QVector<DialogCall> parameters = DialogRecorder::callsOf(onlyFileDialog(), "setWindowParameters");
         QCOMPARE(parameters.size(), 1);

@@ -16,6 +16,7 @@ struct Record
     QList<QObject *> dirDialogs;
     QHash<const QObject *, DialogAnswers> answers;
     bool external = false;
+    bool extraOutlivesDialog = false;
     int instances = 0;
 };
 
@@ -152,6 +153,16 @@ void DialogRecorder::record(const QObject *dialog, const QByteArray &function, c
 bool DialogRecorder::external()
 {
     return state().external;
+}
+
+void DialogRecorder::setExtraOutlivesDialog(bool outlives)
+{
+    state().extraOutlivesDialog = outlives;
+}
+
+bool DialogRecorder::extraOutlivesDialog()
+{
+    return state().extraOutlivesDialog;
 }
 
 void DialogRecorder::addFileDialog(QObject *dialog)

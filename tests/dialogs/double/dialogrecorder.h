@@ -54,10 +54,14 @@ public:
     static DialogAnswers &answers(const QObject *dialog);
 
     static void setExternal(bool external);
+    // When set, a file dialog leaves its extra object alive when it goes; the
+    // test then deletes it.
+    static void setExtraOutlivesDialog(bool outlives);
 
     // Used by the double itself.
     static void record(const QObject *dialog, const QByteArray &function, const QVariantList &arguments = {});
     static bool external();
+    static bool extraOutlivesDialog();
     static void addFileDialog(QObject *dialog);
     static void addDirDialog(QObject *dialog);
     static void remove(QObject *dialog);

@@ -32,7 +32,8 @@ ZelFileDialog::~ZelFileDialog()
 {
     DialogRecorder::record(this, "delete");
     DialogRecorder::remove(this);
-    delete d->extra.data();
+    if (!DialogRecorder::extraOutlivesDialog())
+        delete d->extra.data();
     delete d;
 }
 
