@@ -67,6 +67,11 @@ void withdrawExtraObject(const QObject *object)
         QCoreApplication::instance()->setProperty(extraObjectProperty, QVariant());
 }
 
+// The library's urlSelected() and urlsSelected() stay unconnected: QFileDialog
+// emits fileSelected, filesSelected and their URL forms itself when accept()
+// arrives, from selectedFiles(). Forwarding them as well would hand every
+// application each choice twice, and a file opened from fileSelected would
+// be opened twice.
 template <typename Dialog>
 void forwardSignals(Dialog *dialog, ZelPlatformFileDialogHelper *helper)
 {
@@ -74,8 +79,6 @@ void forwardSignals(Dialog *dialog, ZelPlatformFileDialogHelper *helper)
     QObject::connect(dialog, &Dialog::rejected, helper, &QPlatformDialogHelper::reject);
     QObject::connect(dialog, &Dialog::currentUrlChanged, helper, &QPlatformFileDialogHelper::currentChanged);
     QObject::connect(dialog, &Dialog::directoryUrlEntered, helper, &QPlatformFileDialogHelper::directoryEntered);
-    QObject::connect(dialog, &Dialog::urlSelected, helper, &QPlatformFileDialogHelper::fileSelected);
-    QObject::connect(dialog, &Dialog::urlsSelected, helper, &QPlatformFileDialogHelper::filesSelected);
     QObject::connect(dialog, &Dialog::filterSelected, helper, &QPlatformFileDialogHelper::filterSelected);
 }
 

@@ -363,8 +363,11 @@ void tst_FileDialogHelper::noDoubleConnections()
     QSignalSpy allSelected(f.helper.get(), &QPlatformFileDialogHelper::filesSelected);
     QSignalSpy filter(f.helper.get(), &QPlatformFileDialogHelper::filterSelected);
     emitSharedSignals(dialog);
-    for (const QSignalSpy *spy : {&accepted, &rejected, &current, &entered, &selected, &allSelected, &filter})
+    for (const QSignalSpy *spy : {&accepted, &rejected, &current, &entered, &filter})
         QCOMPARE(spy->count(), 1);
+    // Qt's dialog makes these itself at acceptance; see forwardedSignals().
+    QCOMPARE(selected.count(), 0);
+    QCOMPARE(allSelected.count(), 0);
 
     DialogRecorder::clear();
     Q_EMIT dialog->aboutToAccept();
@@ -401,10 +404,11 @@ void tst_FileDialogHelper::forwardedSignals()
     QCOMPARE(rejected.count(), 1);
     QCOMPARE(current.value(0).value(0).toUrl(), QUrl(QStringLiteral("https://example.org/a%20b?x=1")));
     QCOMPARE(entered.value(0).value(0).toUrl(), QUrl(QStringLiteral("smb://host/share/")));
-    QCOMPARE(selected.value(0).value(0).toUrl(), QUrl(QStringLiteral("file:///srv/one.txt")));
-    QCOMPARE(allSelected.value(0).value(0).value<QList<QUrl>>(),
-             (QList<QUrl>{QUrl(QStringLiteral("sftp://host/two")), QUrl(QStringLiteral("file:///three"))}));
     QCOMPARE(filter.value(0).value(0).toString(), QStringLiteral("Images (*.png *.jpg)"));
+    // Not passed on: QFileDialog emits the chosen files itself once accept()
+    // reaches it, and would otherwise tell the application twice.
+    QCOMPARE(selected.count(), 0);
+    QCOMPARE(allSelected.count(), 0);
 }
 
 void tst_FileDialogHelper::acceptHandlerReadsOptionsThen()
