@@ -3,24 +3,17 @@
 // twice: with the toolkit's native-dialog switch on (the default), the dialog
 // is the desktop library's, shown by the theme; with it off, Qt's own.
 
+#include "person.h"
 #include "testenvironment.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWindow>
-#include <QX11Info>
 #include <QtTest>
 
-#include <xcb/xcb.h>
+#include <algorithm>
 
 #ifndef ZEL_NATIVE_DIALOGS
 #error "ZEL_NATIVE_DIALOGS must be 1 or 0"
@@ -29,119 +22,6 @@
 namespace {
 
 const char extraProperty[] = "zelFileDialogExtra";
-
-bool onScreen(QWidget *widget)
-{
-    return widget->isVisible() && !widget->testAttribute(Qt::WA_DontShowOnScreen) && widget->windowHandle()
-        && widget->windowHandle()->isExposed();
-}
-
-xcb_window_t transientFor(QWidget *widget)
-{
-    xcb_connection_t *connection = QX11Info::connection();
-    const auto cookie = xcb_get_property(connection, false, xcb_window_t(widget->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
-                                         XCB_ATOM_WINDOW, 0, 1);
-    QScopedPointer<xcb_get_property_reply_t, QScopedPointerPodDeleter> reply(
-        xcb_get_property_reply(connection, cookie, nullptr));
-    if (!reply || xcb_get_property_value_length(reply.data()) < int(sizeof(xcb_window_t)))
-        return XCB_WINDOW_NONE;
-    return *static_cast<const xcb_window_t *>(xcb_get_property_value(reply.data()));
-}
-
-// The person at the screen. Once a file dialog is on screen, they type a name
-// into its file-name field and press Return; if a question follows, they
-// answer Yes. What they saw is kept for the test to check.
-class Person : public QObject
-{
-public:
-    explicit Person(const QString &text)
-        : m_text(text)
-    {
-        connect(&m_eyes, &QTimer::timeout, this, &Person::look);
-        m_eyes.start(20);
-        m_patience.start();
-    }
-
-    // What they saw of the dialog they typed into; it may be gone by the time
-    // the application has its answer.
-    QPointer<QFileDialog> dialog;
-    const QObject *seen = nullptr;
-    QByteArray className;
-    QString title;
-    int hiddenFileDialogs = -1;        // file dialogs the application held off screen then
-    const QObject *extraObject = nullptr; // the application's "zelFileDialogExtra" then
-    xcb_window_t transientFor = XCB_WINDOW_NONE;
-    bool answeredQuestion = false;
-    bool gaveUp = false;
-
-private:
-    void look()
-    {
-        if (m_patience.hasExpired(20000)) {
-            // Nothing to act on: close whatever is open so the test fails instead of hanging.
-            gaveUp = true;
-            m_eyes.stop();
-            const QWidgetList widgets = QApplication::topLevelWidgets();
-            for (QWidget *widget : widgets) {
-                if (auto *open = qobject_cast<QDialog *>(widget))
-                    open->reject();
-            }
-            return;
-        }
-        const QWidgetList widgets = QApplication::topLevelWidgets();
-        if (!seen) {
-            for (QWidget *widget : widgets) {
-                auto *candidate = qobject_cast<QFileDialog *>(widget);
-                if (candidate && onScreen(candidate)) {
-                    typeInto(candidate);
-                    return;
-                }
-            }
-            return;
-        }
-        for (QWidget *widget : widgets) {
-            auto *question = qobject_cast<QMessageBox *>(widget);
-            if (question && onScreen(question) && question->button(QMessageBox::Yes)) {
-                answeredQuestion = true;
-                m_eyes.stop();
-                QPushButton *yes = qobject_cast<QPushButton *>(question->button(QMessageBox::Yes));
-                QMetaObject::invokeMethod(
-                    yes, [yes] { QTest::mouseClick(yes, Qt::LeftButton); }, Qt::QueuedConnection);
-                return;
-            }
-        }
-    }
-
-    void typeInto(QFileDialog *target)
-    {
-        dialog = target;
-        seen = target;
-        className = target->metaObject()->className();
-        title = target->windowTitle();
-        hiddenFileDialogs = 0;
-        const QWidgetList widgets = QApplication::topLevelWidgets();
-        for (QWidget *widget : widgets) {
-            if (qobject_cast<QFileDialog *>(widget) && widget->testAttribute(Qt::WA_DontShowOnScreen))
-                ++hiddenFileDialogs;
-        }
-        extraObject = qApp->property(extraProperty).value<QObject *>();
-        transientFor = ::transientFor(target);
-
-        auto *field = target->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(field);
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(field, m_text);
-        // From the event loop, so that a question the dialog asks in reply
-        // runs its own loop while this person keeps looking.
-        QMetaObject::invokeMethod(
-            field, [field] { QTest::keyClick(field, Qt::Key_Return); }, Qt::QueuedConnection);
-    }
-
-    QString m_text;
-    QTimer m_eyes;
-    QElapsedTimer m_patience;
-};
 
 } // namespace
 
