@@ -1,6 +1,7 @@
 #include "zelplatformtheme.h"
 
 #include "settingschangemonitor.h"
+#include "zelplatformfiledialoghelper.h"
 #include "zelurlhandler.h"
 
 #include <QApplication>
@@ -342,13 +343,13 @@ QKeySequence ZelPlatformTheme::standardButtonShortcut(int button) const
 
 bool ZelPlatformTheme::usePlatformNativeDialog(DialogType type) const
 {
-    Q_UNUSED(type)
-    return false;
+    return type == FileDialog && useNativeFileDialog;
 }
 
 QPlatformDialogHelper *ZelPlatformTheme::createPlatformDialogHelper(DialogType type) const
 {
-    Q_UNUSED(type)
+    if (useNativeFileDialog && type == FileDialog)
+        return new ZelPlatformFileDialogHelper;
     return nullptr;
 }
 

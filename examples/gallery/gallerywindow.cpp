@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -100,6 +101,16 @@ GalleryWindow::GalleryWindow(QWidget *parent)
     slider->setValue(40);
     widgetLayout->addWidget(slider);
     widgetLayout->addWidget(new QPushButton(tr("A push button")));
+    // Under the theme, the desktop's own file dialog.
+    auto *openFile = new QPushButton(tr("Open a file..."));
+    auto *chosenFile = new QLabel;
+    connect(openFile, &QPushButton::clicked, this, [this, chosenFile] {
+        const QString file = QFileDialog::getOpenFileName(this, tr("Open a file"));
+        if (!file.isEmpty())
+            chosenFile->setText(file);
+    });
+    widgetLayout->addWidget(openFile);
+    widgetLayout->addWidget(chosenFile);
     layout->addWidget(widgets, 2, 0, 1, 2);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);

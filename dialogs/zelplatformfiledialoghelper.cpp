@@ -1,0 +1,317 @@
+#include "zelplatformfiledialoghelper.h"
+
+#include "zeldirdialog.h"
+#include "zelfiledialog.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScopedPointer>
+#include <QWindow>
+#include <QX11Info>
+
+#include <xcb/xcb.h>
+
+#include <utility>
+
+namespace {
+
+const char extraObjectProperty[] = "zelFileDialogExtra";
+
+// Process-wide: an atom stays valid for the lifetime of the X server.
+xcb_atom_t clientLeaderAtom = XCB_ATOM_NONE;
+
+// The WM_CLIENT_LEADER of a window, or none.
+xcb_window_t clientLeaderOf(QWindow *window)
+{
+    xcb_connection_t *connection = QX11Info::connection();
+    if (!connection)
+        return XCB_WINDOW_NONE;
+
+    if (clientLeaderAtom == XCB_ATOM_NONE) {
+        static const char name[] = "WM_CLIENT_LEADER";
+        const auto cookie = xcb_intern_atom(connection, false, sizeof(name) - 1, name);
+        QScopedPointer<xcb_intern_atom_reply_t, QScopedPointerPodDeleter> reply(
+            xcb_intern_atom_reply(connection, cookie, nullptr));
+        // A missing reply leaves the cache empty: the next showing asks again.
+        clientLeaderAtom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        if (clientLeaderAtom == XCB_ATOM_NONE)
+            return XCB_WINDOW_NONE;
+    }
+
+    const auto cookie = xcb_get_property(connection, false, xcb_window_t(window->winId()), clientLeaderAtom,
+                                         XCB_ATOM_WINDOW, 0, 1);
+    QScopedPointer<xcb_get_property_reply_t, QScopedPointerPodDeleter> reply(
+        xcb_get_property_reply(connection, cookie, nullptr));
+    // The property may have been written by anyone: only a 32-bit WINDOW value
+    // is read, never more bytes than the server sent.
+    if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32 || reply->value_len < 1
+        || xcb_get_property_value_length(reply.data()) < int(sizeof(xcb_window_t)))
+        return XCB_WINDOW_NONE;
+    return *static_cast<const xcb_window_t *>(xcb_get_property_value(reply.data()));
+}
+
+// Compares without dereferencing: the value may be stale.
+bool publishedExtraObjectIs(const QObject *object)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    const QVariant value = app->property(extraObjectProperty);
+    return value.userType() == QMetaType::QObjectStar
+        && *static_cast<QObject *const *>(value.constData()) == object;
+}
+
+void withdrawExtraObject(const QObject *object)
+{
+    if (publishedExtraObjectIs(object))
+        QCoreApplication::instance()->setProperty(extraObjectProperty, QVariant());
+}
+
+// The library's urlSelected() and urlsSelected() stay unconnected: QFileDialog
+// emits fileSelected, filesSelected and their URL forms itself when accept()
+// arrives, from selectedFiles(). Forwarding them as well would hand every
+// application each choice twice, and a file opened from fileSelected would
+// be opened twice.
+template <typename Dialog>
+void forwardSignals(Dialog *dialog, ZelPlatformFileDialogHelper *helper)
+{
+    QObject::connect(dialog, &Dialog::accepted, helper, &QPlatformDialogHelper::accept);
+    QObject::connect(dialog, &Dialog::rejected, helper, &QPlatformDialogHelper::reject);
+    QObject::connect(dialog, &Dialog::currentUrlChanged, helper, &QPlatformFileDialogHelper::currentChanged);
+    QObject::connect(dialog, &Dialog::directoryUrlEntered, helper, &QPlatformFileDialogHelper::directoryEntered);
+    QObject::connect(dialog, &Dialog::filterSelected, helper, &QPlatformFileDialogHelper::filterSelected);
+}
+
+QStringList localPaths(const QList<QUrl> &urls)
+{
+    QStringList paths;
+    paths.reserve(urls.size());
+    for (const QUrl &url : urls)
+        paths.append(url.toLocalFile());
+    return paths;
+}
+
+} // namespace
+
+ZelPlatformFileDialogHelper::ZelPlatformFileDialogHelper() = default;
+
+ZelPlatformFileDialogHelper::~ZelPlatformFileDialogHelper()
+{
+    deleteFileDialog();
+    deleteDirDialog();
+    // m_clientLeader goes after the dialogs that may still refer to it.
+}
+
+QSharedPointer<QFileDialogOptions> ZelPlatformFileDialogHelper::currentOptions() const
+{
+    // Qt sets the options before anything else; a helper driven without them
+    // behaves as with Qt's defaults instead of dereferencing null.
+    const QSharedPointer<QFileDialogOptions> &set = options();
+    return set ? set : QFileDialogOptions::create();
+}
+
+void ZelPlatformFileDialogHelper::deleteFileDialog()
+{
+    if (!m_fileDialog)
+        return;
+    withdrawExtraObject(m_extraObject.data());
+    m_extraObject.clear();
+    // Cleared before the delete: whatever the dialog emits while it goes down
+    // may come back into this helper.
+    delete std::exchange(m_fileDialog, nullptr);
+}
+
+void ZelPlatformFileDialogHelper::deleteDirDialog()
+{
+    delete std::exchange(m_dirDialog, nullptr);
+}
+
+void ZelPlatformFileDialogHelper::createDialog()
+{
+    const QSharedPointer<QFileDialogOptions> opts = currentOptions();
+
+    if (opts->testOption(QFileDialogOptions::ShowDirsOnly)) {
+        deleteFileDialog();
+        if (m_dirDialog) {
+            m_dirDialog->setWindowTitle(opts->windowTitle());
+            return;
+        }
+        m_dirDialog = new ZelDirDialog(nullptr, opts->windowTitle(), opts->initialDirectory().toLocalFile());
+        forwardSignals(m_dirDialog, this);
+        return;
+    }
+
+    deleteDirDialog();
+    if (m_fileDialog) {
+        m_fileDialog->setWindowTitle(opts->windowTitle());
+        return;
+    }
+    m_fileDialog = new ZelFileDialog(nullptr, opts->windowTitle(), opts->initialDirectory().toLocalFile(), QString());
+    connect(m_fileDialog, &ZelFileDialog::aboutToAccept, this, &ZelPlatformFileDialogHelper::applyAcceptOptions);
+    forwardSignals(m_fileDialog, this);
+    publishExtraObject();
+}
+
+void ZelPlatformFileDialogHelper::publishExtraObject()
+{
+    QObject *extra = m_fileDialog->extraObject();
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    app->setProperty(extraObjectProperty, QVariant::fromValue(extra));
+    m_extraObject = extra;
+    // The library may end the extra object before its dialog; the property
+    // must not outlive it.
+    if (extra)
+        connect(extra, &QObject::destroyed, app, [](QObject *gone) { withdrawExtraObject(gone); });
+}
+
+// Runs inside aboutToAccept(): the options as they stand now decide.
+void ZelPlatformFileDialogHelper::applyAcceptOptions()
+{
+    if (!m_fileDialog)
+        return;
+    const QSharedPointer<QFileDialogOptions> opts = currentOptions();
+    m_fileDialog->setConfirmOverwrite(!opts->testOption(QFileDialogOptions::DontConfirmOverwrite));
+    m_fileDialog->setDefaultSuffix(opts->defaultSuffix());
+}
+
+bool ZelPlatformFileDialogHelper::show(Qt::WindowFlags windowFlags, Qt::WindowModality windowModality,
+                                       QWindow *parent)
+{
+    std::unique_ptr<QWindow> clientLeader;
+    if (parent) {
+        while (QWindow *ancestor = parent->parent())
+            parent = ancestor;
+    } else if (ZelFileDialog::isExternal() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // A dialog of another process knows nothing of our windows; the client
+        // leader at least keeps it above this application's.
+        if (QWindow *focus = QGuiApplication::focusWindow()) {
+            if (const xcb_window_t leader = clientLeaderOf(focus)) {
+                clientLeader.reset(QWindow::fromWinId(leader));
+                parent = clientLeader.get();
+            }
+        }
+    }
+
+    createDialog();
+
+    const QSharedPointer<QFileDialogOptions> opts = currentOptions();
+    const QFileDialogOptions::FileDialogOptions bits = opts->options();
+
+    if (m_dirDialog) {
+        m_dirDialog->setOptions(bits);
+        m_dirDialog->setDirectory(opts->initialDirectory().toLocalFile());
+        m_dirDialog->setSidebarUrls(opts->sidebarUrls());
+        m_dirDialog->setWindowParameters(windowFlags, windowModality, parent);
+        // The library holds the new parent now; the previous one may go.
+        m_clientLeader = std::move(clientLeader);
+        m_dirDialog->setVisible(true);
+        return true;
+    }
+
+    if (m_fileDialog) {
+        m_fileDialog->setOptions(bits);
+        m_fileDialog->setDirectory(opts->initialDirectory().toLocalFile());
+        m_fileDialog->setSidebarUrls(opts->sidebarUrls());
+        m_fileDialog->setAcceptMode(opts->acceptMode());
+        m_fileDialog->setFileMode(opts->fileMode());
+        m_fileDialog->setConfirmOverwrite(!bits.testFlag(QFileDialogOptions::DontConfirmOverwrite));
+        const QStringList nameFilters = opts->nameFilters();
+        if (!nameFilters.isEmpty())
+            m_fileDialog->setNameFilters(nameFilters);
+        const QString nameFilter = opts->initiallySelectedNameFilter();
+        if (!nameFilter.isEmpty())
+            m_fileDialog->selectNameFilter(nameFilter);
+        const QStringList selection = localPaths(opts->initiallySelectedFiles());
+        if (!selection.isEmpty())
+            m_fileDialog->selectFile(selection.constFirst());
+        m_fileDialog->setWindowParameters(windowFlags, windowModality, parent);
+        m_clientLeader = std::move(clientLeader);
+        m_fileDialog->setVisible(true);
+        return true;
+    }
+
+    return false;
+}
+
+QVariant ZelPlatformFileDialogHelper::styleHint(StyleHint hint) const
+{
+    // An in-process dialog is a Qt window: the invisible QFileDialog must not
+    // block it as a modal window would.
+    if (hint == DialogIsQtWindow && !ZelFileDialog::isExternal())
+        return true;
+    return QPlatformDialogHelper::styleHint(hint);
+}
+
+void ZelPlatformFileDialogHelper::exec()
+{
+    // The helper may be deleted during the modal run: nothing may follow.
+    if (m_fileDialog)
+        m_fileDialog->exec();
+    else if (m_dirDialog)
+        m_dirDialog->exec();
+}
+
+void ZelPlatformFileDialogHelper::hide()
+{
+    if (m_fileDialog)
+        m_fileDialog->setVisible(false);
+    else if (m_dirDialog)
+        m_dirDialog->setVisible(false);
+}
+
+bool ZelPlatformFileDialogHelper::defaultNameFilterDisables() const
+{
+    return false;
+}
+
+void ZelPlatformFileDialogHelper::setDirectory(const QUrl &directory)
+{
+    if (m_fileDialog)
+        m_fileDialog->setDirectory(directory.toLocalFile());
+    else if (m_dirDialog)
+        m_dirDialog->setDirectory(directory.toLocalFile());
+}
+
+QUrl ZelPlatformFileDialogHelper::directory() const
+{
+    return QUrl();
+}
+
+void ZelPlatformFileDialogHelper::selectFile(const QUrl &filename)
+{
+    if (m_fileDialog)
+        m_fileDialog->selectFile(filename.toLocalFile());
+}
+
+QList<QUrl> ZelPlatformFileDialogHelper::selectedFiles() const
+{
+    QStringList paths;
+    if (m_fileDialog)
+        paths = m_fileDialog->selectedFiles();
+    else if (m_dirDialog)
+        paths = m_dirDialog->selectedFiles();
+
+    QList<QUrl> urls;
+    urls.reserve(paths.size());
+    for (const QString &path : qAsConst(paths))
+        urls.append(QUrl::fromLocalFile(path));
+    return urls;
+}
+
+void ZelPlatformFileDialogHelper::setFilter()
+{
+    createDialog();
+}
+
+void ZelPlatformFileDialogHelper::selectNameFilter(const QString &filter)
+{
+    if (m_fileDialog)
+        m_fileDialog->selectNameFilter(filter);
+}
+
+QString ZelPlatformFileDialogHelper::selectedNameFilter() const
+{
+    return m_fileDialog ? m_fileDialog->selectedNameFilter() : QString();
+}

@@ -1,0 +1,73 @@
+#include "standinfiledialog.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWindow>
+
+StandInFileDialog *StandInFileDialog::create(QWidget *parent, const QString &title, const QString &directory,
+                                             const QString &filter)
+{
+    // QFileDialog's constructor asks the platform theme for a native helper
+    // before any option can be set, and a subclass does not help: during the
+    // base constructor the dialog is still a plain QFileDialog. The attribute
+    // is the one switch it reads there; it is put back at once.
+    const bool nativeDialogsWereOff = QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    auto *dialog = new StandInFileDialog(parent, title, directory, filter);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, nativeDialogsWereOff);
+    return dialog;
+}
+
+StandInFileDialog::StandInFileDialog(QWidget *parent, const QString &title, const QString &directory,
+                                     const QString &filter)
+    : QFileDialog(parent, title, directory, filter)
+{
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    m_defaultPlaces = sidebarUrls();
+}
+
+void StandInFileDialog::setDialogOptions(QFileDialog::Options options)
+{
+    setOptions(options | QFileDialog::DontUseNativeDialog);
+}
+
+void StandInFileDialog::setPlaces(const QList<QUrl> &urls)
+{
+    setSidebarUrls(urls.isEmpty() ? m_defaultPlaces : urls);
+}
+
+void StandInFileDialog::setWindowParameters(Qt::WindowFlags flags, Qt::WindowModality modality, QWindow *parent)
+{
+    // Changing flags or modality re-creates or hides a shown window, which
+    // would also end a running exec(); a shown dialog keeps them until it is
+    // shown again.
+    if (!isVisible()) {
+        if (!(flags & Qt::Window))
+            flags |= Qt::Dialog;
+        if (flags != windowFlags())
+            setWindowFlags(flags);
+        setWindowModality(modality);
+    }
+
+    if (!parent && parentWidget())
+        parent = parentWidget()->window()->windowHandle();
+    while (parent && parent->parent())
+        parent = parent->parent();
+    // The transient parent lives on the dialog's own QWindow, which exists only
+    // once the native window does. Qt copies it into WM_TRANSIENT_FOR when the
+    // window is mapped, for a foreign parent as much as for one of ours.
+    winId();
+    if (QWindow *window = windowHandle())
+        window->setTransientParent(parent);
+}
+
+void StandInFileDialog::accept()
+{
+    // Receivers of aboutToAccept() may set the default suffix and the overwrite
+    // confirmation; QFileDialog::accept() reads both, so they apply to this
+    // acceptance. A receiver may also delete the dialog.
+    QPointer<StandInFileDialog> guard(this);
+    Q_EMIT aboutToAccept();
+    if (guard)
+        QFileDialog::accept();
+}

@@ -1,0 +1,12 @@
+#ifndef ZELFILEDIALOGEXPORT_H
+#define ZELFILEDIALOGEXPORT_H
+
+#include <QtCore/qglobal.h>
+
+#if defined(ZELFILEDIALOG_BUILDING)
+#  define ZELFILEDIALOG_EXPORT Q_DECL_EXPORT
+#else
+#  define ZELFILEDIALOG_EXPORT Q_DECL_IMPORT
+#endif
+
+#endif
