@@ -21,8 +21,9 @@ fail() {
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zel-debian-XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
-mkdir "$work/src" "$work/root" "$work/home"
-export HOME="$work/home"
+mkdir "$work/src" "$work/root" "$work/home" "$work/tmp"
+# lintian leaves scratch files behind in TMPDIR.
+export HOME="$work/home" TMPDIR="$work/tmp"
 unset DEB_BUILD_PROFILES
 
 # dpkg-buildpackage writes its results beside the source tree. Build trees
@@ -54,11 +55,11 @@ library=$work/root$libdir/libzelfiledialog.so.2
 objdump -p "$library" | grep -qE '^ *SONAME +libzelfiledialog\.so\.2$' || fail "the dialog library's soname is not libzelfiledialog.so.2"
 
 # Nothing but the two shared objects and the package documentation.
-unexpected=$(cd "$work/root" && find . ! -type d | sed 's|^\.||' | grep -vE \
+unexpected=$( (cd "$work/root" && find . ! -type d) | sed 's|^\.||' | { grep -vE \
     -e "^$qt_plugins/platformthemes/libzelplatformtheme\.so\$" \
     -e "^$libdir/libzelfiledialog\.so\.2(\.[0-9]+)*\$" \
     -e '^/usr/share/doc/(qt5-zel-platformtheme|libzelfiledialog2)/(changelog\.Debian\.gz|copyright)$' \
-    -e '^/usr/share/lintian/overrides/(qt5-zel-platformtheme|libzelfiledialog2)$' || true)
+    -e '^/usr/share/lintian/overrides/(qt5-zel-platformtheme|libzelfiledialog2)$' || true; })
 [ -z "$unexpected" ] || fail "unexpected files in the packages: $unexpected"
 
 objdump -p "$plugin" | grep -qE '^ *(RPATH|RUNPATH) ' && fail "the packaged plugin carries a library search path"
@@ -93,7 +94,6 @@ if ! lintian --fail-on error,warning "$work"/*.changes >"$work/lintian.log" 2>&1
     cat "$work/lintian.log" >&2
     fail "lintian reports errors or warnings"
 fi
-grep -E '^[EW]: ' "$work/lintian.log" >&2 && fail "lintian reports errors or warnings"
 
 echo "packages built, installed into a scratch root and checked:"
 for deb in "$plugin_deb" "$library_deb"; do
