@@ -93,10 +93,11 @@ void tst_Install::standInWithSonameLink()
     QVERIFY2(link.isSymLink(), qPrintable(link.filePath()));
     QCOMPARE(QFileInfo(link.symLinkTarget()).canonicalFilePath(), file.canonicalFilePath());
     // Relative, so that the link stays right wherever the tree is moved.
-    char target[4096];
-    const ssize_t length = ::readlink(QFile::encodeName(link.filePath()).constData(), target, sizeof target - 1);
-    QVERIFY(length > 0);
-    QVERIFY2(QDir::isRelativePath(QFile::decodeName(QByteArray(target, int(length)))), target);
+    char buffer[4096];
+    const ssize_t length = ::readlink(QFile::encodeName(link.filePath()).constData(), buffer, sizeof buffer);
+    QVERIFY(length > 0 && size_t(length) < sizeof buffer);
+    const QString target = QFile::decodeName(QByteArray(buffer, int(length)));
+    QVERIFY2(QDir::isRelativePath(target), qPrintable(target));
 #else
     QSKIP("the build uses the system's dialog library; no stand-in is installed");
 #endif
