@@ -1,28 +1,45 @@
 // Starts an application under whatever platform theme the environment asks for
 // and prints, as one JSON object, the record of the theme that Qt created and
 // what the application itself was given.
-//   zel-probe [--gui] [--events]
-//     --gui     a QGuiApplication instead of a QApplication
-//     --events  let the event loop run once (queued set-up) before printing
+//   zel-probe [--gui] [--events] [--libraries]
+//     --gui        a QGuiApplication instead of a QApplication
+//     --events     let the event loop run once (queued set-up) before printing
+//     --libraries  also list the files of all loaded shared objects
 
 #include "loadedtheme.h"
 #include "recorddump.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
+
+#include <link.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+namespace {
+
+int appendObjectFile(dl_phdr_info *info, size_t, void *data)
+{
+    if (info->dlpi_name && info->dlpi_name[0])
+        static_cast<QJsonArray *>(data)->append(QString::fromLocal8Bit(info->dlpi_name));
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     bool gui = false;
     bool events = false;
+    bool libraries = false;
     for (int i = 1; i < argc; ++i) {
         gui = gui || std::strcmp(argv[i], "--gui") == 0;
         events = events || std::strcmp(argv[i], "--events") == 0;
+        libraries = libraries || std::strcmp(argv[i], "--libraries") == 0;
     }
 
     std::unique_ptr<QGuiApplication> app(gui ? new QGuiApplication(argc, argv) : new QApplication(argc, argv));
@@ -50,6 +67,11 @@ int main(int argc, char *argv[])
         out.insert(QStringLiteral("applicationStrut"), QStringLiteral("%1x%2").arg(strut.width()).arg(strut.height()));
     }
     out.insert(QStringLiteral("applicationFilePath"), QCoreApplication::applicationFilePath());
+    if (libraries) {
+        QJsonArray files;
+        dl_iterate_phdr(appendObjectFile, &files);
+        out.insert(QStringLiteral("libraries"), files);
+    }
 
     std::fputs(QJsonDocument(out).toJson(QJsonDocument::Compact).constData(), stdout);
     std::fputc('\n', stdout);
