@@ -16,4 +16,5 @@ ZEL_BUILD_DIR=build-sanitize ./scripts/build.sh -DZEL_SANITIZE=ON -DZEL_BUILD_BE
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-(cd build-sanitize && ctest --output-on-failure --parallel "$jobs" --timeout 900)
+# The package check builds the packages from the sources again: once is enough.
+(cd build-sanitize && ctest --output-on-failure --parallel "$jobs" --timeout 900 --label-exclude packaging)
