@@ -1,120 +1,146 @@
 #include "gallerywindow.h"
 
+#include "desktopview.h"
+#include "dialogsview.h"
+#include "effectsview.h"
+#include "fontview.h"
+#include "iconview.h"
+#include "keysview.h"
+#include "paletteview.h"
+#include "styleview.h"
+#include "timingsview.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QFontDatabase>
-#include <QFormLayout>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMetaEnum>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSlider>
-#include <QStyle>
-#include <QStyleHints>
+#include <QSpinBox>
 #include <QVBoxLayout>
-
-namespace {
-
-QWidget *paletteView(const QPalette &palette)
-{
-    static const QPalette::ColorRole roles[] = {
-        QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::AlternateBase,
-        QPalette::Text, QPalette::Button, QPalette::ButtonText, QPalette::Highlight,
-        QPalette::HighlightedText, QPalette::Link, QPalette::ToolTipBase, QPalette::ToolTipText,
-    };
-    static const struct {
-        QPalette::ColorGroup group;
-        const char *name;
-    } groups[] = {{QPalette::Active, "Active"}, {QPalette::Inactive, "Inactive"}, {QPalette::Disabled, "Disabled"}};
-
-    auto *box = new QGroupBox(QObject::tr("Palette"));
-    auto *grid = new QGridLayout(box);
-    const QMetaEnum roleEnum = QMetaEnum::fromType<QPalette::ColorRole>();
-    for (int g = 0; g < 3; ++g)
-        grid->addWidget(new QLabel(QLatin1String(groups[g].name)), 0, g + 1);
-    int row = 1;
-    for (QPalette::ColorRole role : roles) {
-        grid->addWidget(new QLabel(QLatin1String(roleEnum.valueToKey(role))), row, 0);
-        for (int g = 0; g < 3; ++g) {
-            const QColor color = palette.color(groups[g].group, role);
-            auto *swatch = new QLabel(color.name());
-            swatch->setAlignment(Qt::AlignCenter);
-            swatch->setAutoFillBackground(true);
-            QPalette swatchPalette = swatch->palette();
-            swatchPalette.setColor(QPalette::Window, color);
-            swatchPalette.setColor(QPalette::WindowText, qGray(color.rgb()) < 128 ? Qt::white : Qt::black);
-            swatch->setPalette(swatchPalette);
-            grid->addWidget(swatch, row, g + 1);
-        }
-        ++row;
-    }
-    return box;
-}
-
-QLabel *fontSample(const QFont &font)
-{
-    auto *label = new QLabel(QStringLiteral("%1, %2 pt").arg(font.family()).arg(font.pointSizeF()));
-    label->setFont(font);
-    return label;
-}
-
-} // namespace
 
 GalleryWindow::GalleryWindow(QWidget *parent)
     : QWidget(parent)
 {
     setWindowTitle(tr("Zel theme gallery"));
+    m_refresh.setSingleShot(true);
+    connect(&m_refresh, &QTimer::timeout, this, &GalleryWindow::refresh);
     auto *layout = new QGridLayout(this);
 
-    layout->addWidget(paletteView(QApplication::palette()), 0, 0, 2, 1);
-
-    auto *fonts = new QGroupBox(tr("Fonts"));
-    auto *fontForm = new QFormLayout(fonts);
-    fontForm->addRow(tr("General"), fontSample(QApplication::font()));
-    fontForm->addRow(tr("Fixed"), fontSample(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
-    fontForm->addRow(tr("Small"), fontSample(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)));
-    layout->addWidget(fonts, 0, 1);
-
-    auto *behaviour = new QGroupBox(tr("Style and behaviour"));
-    auto *form = new QFormLayout(behaviour);
-    const QStyleHints *hints = QGuiApplication::styleHints();
-    form->addRow(tr("Style"), new QLabel(QApplication::style()->objectName()));
-    form->addRow(tr("Double-click interval"), new QLabel(tr("%1 ms").arg(hints->mouseDoubleClickInterval())));
-    form->addRow(tr("Cursor flash time"), new QLabel(tr("%1 ms").arg(hints->cursorFlashTime())));
-    form->addRow(tr("Wheel scroll lines"), new QLabel(QString::number(hints->wheelScrollLines())));
-    form->addRow(tr("Start drag distance"), new QLabel(tr("%1 px").arg(hints->startDragDistance())));
-    layout->addWidget(behaviour, 1, 1);
-
     auto *widgets = new QGroupBox(tr("Widgets"));
-    auto *widgetLayout = new QVBoxLayout(widgets);
-    widgetLayout->addWidget(new QLineEdit(tr("Some text")));
+    auto *widgetLayout = new QGridLayout(widgets);
+    widgetLayout->addWidget(new QLineEdit(tr("Some text")), 0, 0);
     auto *combo = new QComboBox;
     combo->addItems({tr("First"), tr("Second"), tr("Third")});
-    widgetLayout->addWidget(combo);
-    widgetLayout->addWidget(new QCheckBox(tr("A check box")));
+    widgetLayout->addWidget(combo, 0, 1);
+    auto *spin = new QSpinBox;
+    spin->setValue(42);
+    widgetLayout->addWidget(spin, 1, 0);
+    widgetLayout->addWidget(new QCheckBox(tr("A check box")), 1, 1);
+    auto *one = new QRadioButton(tr("One choice"));
+    one->setChecked(true);
+    widgetLayout->addWidget(one, 2, 0);
+    widgetLayout->addWidget(new QRadioButton(tr("Another")), 2, 1);
     auto *slider = new QSlider(Qt::Horizontal);
     slider->setValue(40);
-    widgetLayout->addWidget(slider);
-    widgetLayout->addWidget(new QPushButton(tr("A push button")));
-    // Under the theme, the desktop's own file dialog.
-    auto *openFile = new QPushButton(tr("Open a file..."));
-    auto *chosenFile = new QLabel;
-    connect(openFile, &QPushButton::clicked, this, [this, chosenFile] {
-        const QString file = QFileDialog::getOpenFileName(this, tr("Open a file"));
-        if (!file.isEmpty())
-            chosenFile->setText(file);
-    });
-    widgetLayout->addWidget(openFile);
-    widgetLayout->addWidget(chosenFile);
-    layout->addWidget(widgets, 2, 0, 1, 2);
+    widgetLayout->addWidget(slider, 3, 0);
+    auto *progress = new QProgressBar;
+    progress->setValue(60);
+    widgetLayout->addWidget(progress, 3, 1);
+    widgetLayout->addWidget(new QPushButton(tr("A push button")), 4, 0);
+    auto *disabled = new QPushButton(tr("A disabled button"));
+    disabled->setEnabled(false);
+    widgetLayout->addWidget(disabled, 4, 1);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(addPanel(new PaletteView));
+    left->addWidget(widgets);
+    left->addWidget(addPanel(new DesktopView));
+    left->addStretch();
+    auto *middle = new QVBoxLayout;
+    middle->addWidget(addPanel(new StyleView));
+    middle->addWidget(addPanel(new FontView));
+    middle->addWidget(addPanel(new IconView));
+    middle->addStretch();
+    auto *right = new QVBoxLayout;
+    right->addWidget(addPanel(new TimingsView));
+    right->addWidget(addPanel(new EffectsView));
+    right->addWidget(addPanel(new KeysView));
+    right->addWidget(addPanel(new DialogsView));
+    right->addStretch();
+    auto *content = new QWidget;
+    auto *columns = new QHBoxLayout(content);
+    columns->setContentsMargins(QMargins());
+    columns->addLayout(left);
+    columns->addLayout(middle);
+    columns->addLayout(right);
+    m_scroll = new QScrollArea;
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(content);
+    layout->addWidget(m_scroll, 0, 0, 1, 2);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
     connect(buttons, &QDialogButtonBox::accepted, qApp, &QCoreApplication::quit);
     connect(buttons, &QDialogButtonBox::rejected, qApp, &QCoreApplication::quit);
     layout->addWidget(buttons, 3, 0, 1, 2);
+}
+
+QSize GalleryWindow::sizeHint() const
+{
+    // Everything at once where the screen has room for it: the scroll area's
+    // own hint is far smaller than its contents. Where the screen is too small,
+    // the scroll bars take over.
+    QSize wanted = QWidget::sizeHint() + (m_scroll->widget()->sizeHint() - m_scroll->sizeHint()).expandedTo(QSize(0, 0));
+    if (const QScreen *where = screen()) {
+        // Room for the window manager's frame and title bar.
+        const QSize frame(8, 40);
+        wanted = wanted.boundedTo(where->availableGeometry().size() - frame);
+    }
+    return wanted;
+}
+
+GalleryPanel *GalleryWindow::addPanel(GalleryPanel *panel)
+{
+    m_panels.append(panel);
+    return panel;
+}
+
+void GalleryWindow::refresh()
+{
+    for (GalleryPanel *panel : qAsConst(m_panels))
+        panel->refresh();
+}
+
+bool GalleryWindow::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::ApplicationFontChange:
+    case QEvent::ThemeChange:
+        m_refresh.start(0);
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void GalleryWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The window's X11 tag can only be read back once the window exists.
+    m_refresh.start(0);
 }

@@ -22,6 +22,8 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     GalleryWindow window;
+    // Qt would give a new window at most two thirds of the screen.
+    window.resize(window.sizeHint());
     window.show();
 
     if (parser.isSet(screenshot)) {
