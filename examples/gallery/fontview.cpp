@@ -5,6 +5,8 @@
 #include <QFontInfo>
 #include <QFormLayout>
 #include <QLabel>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformtheme.h>
 
 namespace {
 
@@ -24,6 +26,13 @@ QString describe(const QFont &font)
     if (drawn.compare(font.family(), Qt::CaseInsensitive) != 0)
         text += QLatin1Char('\n') + QObject::tr("drawn as %1").arg(drawn);
     return text;
+}
+
+QFont themeFont(QPlatformTheme::Font type, const QFont &fallback)
+{
+    const QPlatformTheme *theme = QGuiApplicationPrivate::platformTheme();
+    const QFont *font = theme ? theme->font(type) : nullptr;
+    return font ? *font : fallback;
 }
 
 void showFont(QLabel *label, const QFont &font)
@@ -47,9 +56,11 @@ FontView::FontView(QWidget *parent)
 
 void FontView::refresh()
 {
-    showFont(m_general, QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-    showFont(m_fixed, QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // QApplication files the theme's small and mini fonts under these names.
-    showFont(m_small, QApplication::font("QSmallFont"));
-    showFont(m_mini, QApplication::font("QMiniFont"));
+    showFont(m_general, themeFont(QPlatformTheme::SystemFont, QApplication::font()));
+    showFont(m_fixed, themeFont(QPlatformTheme::FixedFont, QFontDatabase::systemFont(QFontDatabase::FixedFont)));
+    // Asked of the theme itself: QApplication files these two under "QSmallFont"
+    // and "QMiniFont" when it starts, but forgets them whenever the application
+    // font is set, as a settings reload does.
+    showFont(m_small, themeFont(QPlatformTheme::SmallFont, QApplication::font("QSmallFont")));
+    showFont(m_mini, themeFont(QPlatformTheme::MiniFont, QApplication::font("QMiniFont")));
 }
