@@ -25,7 +25,8 @@ void showChoice(QLineEdit *field, const QString &path)
         return;
     field->setText(QDir::toNativeSeparators(path));
     field->setToolTip(field->text());
-    field->setCursorPosition(0);
+    // The end of a path names what was chosen.
+    field->setCursorPosition(field->text().size());
 }
 
 } // namespace

@@ -95,7 +95,7 @@ IconView::IconView(QWidget *parent)
 
     auto *grid = new QGridLayout;
     grid->setSpacing(0);
-    const int columns = 4;
+    const int columns = 3;
     for (int i = 0; i < int(std::size(icons)); ++i) {
         auto *button = new QToolButton;
         button->setAutoRaise(true);
