@@ -66,11 +66,26 @@ QString remoteControlSafe(const QString &viewerUrl)
 
 } // namespace HelpViewer
 
+namespace {
+
+// One viewer per application, for the application's whole life; at exit the
+// DetachableProcess lets it run on.
+std::unique_ptr<DetachableProcess> &viewerSlot()
+{
+    static std::unique_ptr<DetachableProcess> slot;
+    return slot;
+}
+
+} // namespace
+
+const QProcess *helpViewerProcess()
+{
+    return viewerSlot().get();
+}
+
 void showHelpInViewer(const QString &viewerUrl, const QString &collectionFile, QObject *context)
 {
-    // One viewer per application, for the application's whole life; at exit
-    // the DetachableProcess lets it run on.
-    static std::unique_ptr<DetachableProcess> viewer;
+    std::unique_ptr<DetachableProcess> &viewer = viewerSlot();
     if (!viewer)
         viewer = std::make_unique<DetachableProcess>();
 
@@ -93,7 +108,8 @@ void showHelpInViewer(const QString &viewerUrl, const QString &collectionFile, Q
     // The viewer may still be starting: the synchronisation waits for it, and
     // is dropped with the context. The slot is read afresh when it fires.
     QTimer::singleShot(500, Qt::PreciseTimer, context, [] {
-        if (viewer && viewer->waitForStarted(30000))
-            viewer->write("syncContents\n");
+        DetachableProcess *running = viewerSlot().get();
+        if (running && running->waitForStarted(30000))
+            running->write("syncContents\n");
     });
 }
