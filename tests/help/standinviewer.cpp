@@ -97,7 +97,7 @@ QVector<ViewerRecord> readRecords(const QString &folder)
         for (int i = 0; i + 1 < lines.size(); ++i) {
             const QByteArray &line = lines.at(i);
             const int space = line.indexOf(' ');
-            const QByteArray word = line.left(space);
+            const QByteArray word = space < 0 ? line : line.left(space);
             const QByteArray rest = space < 0 ? QByteArray() : line.mid(space + 1);
             const QString value = QString::fromUtf8(QByteArray::fromPercentEncoding(rest));
             if (word == "name") {
@@ -181,6 +181,9 @@ int StandInViewer::runInCopy(int argc, char *argv[], const QStringList &companio
         return 1;
     }
 
+    // Viewers outlive the applications that started them; as their subreaper
+    // this process can end and reap them once the test is over.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     const QByteArray copyPath = QFile::encodeName(copy);
     const pid_t child = fork();
     if (child == 0) {
@@ -196,6 +199,10 @@ int StandInViewer::runInCopy(int argc, char *argv[], const QStringList &companio
     while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     endStandIns(dir);
+    QElapsedTimer timer;
+    timer.start();
+    while (waitpid(-1, nullptr, WNOHANG) >= 0 && timer.elapsed() < 10000)
+        usleep(1000);
     if (child < 0)
         return 1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -27,7 +27,7 @@ void answer(const char *text)
 void run(const QByteArray &line)
 {
     const int space = line.indexOf(' ');
-    const QByteArray command = line.left(space);
+    const QByteArray command = space < 0 ? line : line.left(space);
     const QString argument = QString::fromUtf8(QByteArray::fromPercentEncoding(space < 0 ? QByteArray() : line.mid(space + 1)));
     if (command == "name") {
         QCoreApplication::setApplicationName(argument);
