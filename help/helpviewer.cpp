@@ -53,13 +53,10 @@ QString remoteControlSafe(const QString &viewerUrl)
         const ushort u = c.unicode();
         const bool breaksCommand = u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029
             || c == QLatin1Char(';');
-        if (!breaksCommand) {
+        if (breaksCommand)
+            safe += QString::fromLatin1(QString(c).toUtf8().toPercentEncoding());
+        else
             safe += c;
-            continue;
-        }
-        const QByteArray bytes = QString(c).toUtf8();
-        for (const char byte : bytes)
-            safe += QLatin1Char('%') + QString::number(uchar(byte), 16).toUpper().rightJustified(2, QLatin1Char('0'));
     }
     return safe;
 }

@@ -159,9 +159,8 @@ int ViewerRecord::syncCount() const
     return int(texts().count(QStringLiteral("syncContents")));
 }
 
-int StandInViewer::runInCopy(int argc, char *argv[], const QStringList &companions)
+int StandInViewer::runInCopy(char *argv[], const QStringList &companions)
 {
-    Q_UNUSED(argc)
     if (qEnvironmentVariableIsSet(folderVariable))
         return -1;
 

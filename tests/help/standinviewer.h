@@ -40,7 +40,7 @@ public:
     // (copy, qt.conf, stand-ins, the companion programs beside the copy), runs
     // the copy with the same arguments and returns its exit status. In the
     // copy: returns -1 and the test goes on.
-    static int runInCopy(int argc, char *argv[], const QStringList &companions = QStringList());
+    static int runInCopy(char *argv[], const QStringList &companions = QStringList());
 
     static QString folder();
     // Where Qt looks for "assistant" in the copy; the stand-in is there.

@@ -232,7 +232,7 @@ void tst_HelpUrl::viewerOutlivesApplication()
 
 int main(int argc, char *argv[])
 {
-    const int copyStatus = StandInViewer::runInCopy(argc, argv, {QStringLiteral(ZEL_HELP_CLIENT)});
+    const int copyStatus = StandInViewer::runInCopy(argv, {QStringLiteral(ZEL_HELP_CLIENT)});
     if (copyStatus >= 0)
         return copyStatus;
     // Before any thread exists; the application started later inherits it.

@@ -409,7 +409,7 @@ void tst_HelpViewer::startAsInvokingUser()
 
 int main(int argc, char *argv[])
 {
-    const int copyStatus = StandInViewer::runInCopy(argc, argv);
+    const int copyStatus = StandInViewer::runInCopy(argv);
     if (copyStatus >= 0)
         return copyStatus;
     tst_HelpViewer::initMain();
