@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -16,6 +17,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleHints>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -116,5 +118,8 @@ GalleryWindow::GalleryWindow(QWidget *parent)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
     connect(buttons, &QDialogButtonBox::accepted, qApp, &QCoreApplication::quit);
     connect(buttons, &QDialogButtonBox::rejected, qApp, &QCoreApplication::quit);
+    // The desktop help has a page for every application, named after it.
+    connect(buttons, &QDialogButtonBox::helpRequested, this,
+            [] { QDesktopServices::openUrl(QUrl(QStringLiteral("help://zel-gallery"))); });
     layout->addWidget(buttons, 3, 0, 1, 2);
 }
