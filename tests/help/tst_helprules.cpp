@@ -74,6 +74,24 @@ void tst_HelpRules::location_data()
                                                << u("/usr/share/doc/zel/qthelp/sr/zelhelp.qhc");
     QTest::newRow("fragment pretty-decoded") << u("help://editor#a%20b") << u("en_US") << u("any")
                                              << u("qthelp://zelhelp.en/doc/editor/editor.html#a b") << en;
+
+    // What reaches the handler is whatever an application opened.
+    QTest::newRow("empty URL") << QString() << u("en_US") << u("notes")
+                               << u("qthelp://zelhelp.en/doc/notes/notes.html") << en;
+    QTest::newRow("another scheme reaching the handler") << u("https://editor/page#saving") << u("en_US") << u("any")
+                                                         << u("qthelp://zelhelp.en/doc/editor/editor.html#saving") << en;
+    const QString label(63, QLatin1Char('a'));
+    QStringList labels;
+    for (int i = 0; i < 64; ++i)
+        labels.append(label);
+    const QString longHost = labels.join(QLatin1Char('.'));
+    QTest::newRow("host of 4 KB") << u("help://") + longHost.toUpper() << u("en_US") << u("any")
+                                  << u("qthelp://zelhelp.en/doc/") + longHost + u("/") + longHost + u(".html") << en;
+    const QString longFragment(1 << 20, QLatin1Char('x'));
+    QTest::newRow("fragment of a megabyte") << u("help://editor#") + longFragment << u("en_US") << u("any")
+                                            << u("qthelp://zelhelp.en/doc/editor/editor.html#") + longFragment << en;
+    QTest::newRow("host label too long for a name") << u("help://") + QString(64, QLatin1Char('b')) << u("en_US") << u("notes")
+                                                    << u("qthelp://zelhelp.en/doc/notes/notes.html") << en;
 }
 
 void tst_HelpRules::location()
