@@ -1,5 +1,10 @@
 #include "zelurlhandler.h"
 
+#include "helplocation.h"
+#include "helpviewer.h"
+
+#include <QCoreApplication>
+#include <QLocale>
 #include <QUrl>
 
 ZelUrlHandler::ZelUrlHandler(QObject *parent)
@@ -9,5 +14,8 @@ ZelUrlHandler::ZelUrlHandler(QObject *parent)
 
 void ZelUrlHandler::openHelp(const QUrl &url)
 {
-    Q_UNUSED(url)
+    // Locale and application name may change during the application's life.
+    const HelpLocation location = helpLocation(url, QLocale::system().name(), QCoreApplication::applicationName());
+    // The pending contents synchronisation ends with this handler.
+    showHelpInViewer(location.viewerUrl, location.collectionFile, this);
 }

@@ -5,7 +5,8 @@
 
 class QUrl;
 
-// Placeholder until the help viewer lands: accepts "help" URLs and does nothing yet.
+// Shows "help" URLs in the desktop's help viewer. The theme registers it with
+// QDesktopServices, which calls openHelp by name.
 class ZelUrlHandler : public QObject
 {
     Q_OBJECT

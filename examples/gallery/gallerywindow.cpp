@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -26,6 +27,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
+#include <QUrl>
 #include <QVBoxLayout>
 
 GalleryWindow::GalleryWindow(QWidget *parent)
@@ -92,6 +94,9 @@ GalleryWindow::GalleryWindow(QWidget *parent)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
     connect(buttons, &QDialogButtonBox::accepted, qApp, &QCoreApplication::quit);
     connect(buttons, &QDialogButtonBox::rejected, qApp, &QCoreApplication::quit);
+    // The desktop help has a page for every application, named after it.
+    connect(buttons, &QDialogButtonBox::helpRequested, this,
+            [] { QDesktopServices::openUrl(QUrl(QStringLiteral("help://zel-gallery"))); });
     layout->addWidget(buttons, 3, 0, 1, 2);
 }
 

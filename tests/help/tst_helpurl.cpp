@@ -1,0 +1,247 @@
+// "help" URLs opened through QDesktopServices in an application under the
+// theme (zel-help-client), with the recording stand-in as the viewer: the
+// handler's page address and collection file, as they reach the viewer's
+// command line and remote control, and a viewer that outlives the
+// application. As root, a private /usr/share/doc holds collections for "ru"
+// and "en" but not for "C", so both sides of the collection rule show.
+
+#include "privatedocs.h"
+#include "standinviewer.h"
+#include "testenvironment.h"
+
+#include <QDeadlineTimer>
+#include <QLibraryInfo>
+#include <QtTest>
+
+#ifndef ZEL_HELP_CLIENT
+#error "ZEL_HELP_CLIENT must name the client application"
+#endif
+
+namespace {
+
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QStringList list(std::initializer_list<const char *> items)
+{
+    QStringList result;
+    for (const char *item : items)
+        result << u(item);
+    return result;
+}
+
+QString collection(const char *language)
+{
+    return PrivateDocumentation::collectionRoot() + QLatin1Char('/') + u(language) + u("/zelhelp.qhc");
+}
+
+ViewerRecord firstRecord()
+{
+    const QVector<ViewerRecord> all = StandInViewer::records();
+    return all.isEmpty() ? ViewerRecord() : all.first();
+}
+
+// The application, steered line by line (see client/main.cpp).
+class HelpClient
+{
+public:
+    bool start(const QString &locale)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        process.setProcessEnvironment(environment);
+        process.start(StandInViewer::companion(QStringLiteral("zel-help-client")), QStringList());
+        return process.waitForStarted() && answer() == "ready";
+    }
+
+    // Runs one line of a script: "name <text>" or "open <url>".
+    bool run(const QString &line)
+    {
+        const int space = line.indexOf(QLatin1Char(' '));
+        const QByteArray command = line.left(space).toUtf8();
+        process.write(command + ' ' + line.mid(space + 1).toUtf8().toPercentEncoding() + '\n');
+        return command != "open" || answer() == "opened 1";
+    }
+
+    bool quit()
+    {
+        process.write("quit\n");
+        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    }
+
+    // What the application wrote on its error output.
+    QByteArray messages() { return process.readAllStandardError(); }
+
+    ~HelpClient()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+private:
+    QByteArray answer()
+    {
+        const QDeadlineTimer deadline(30000);
+        while (!process.canReadLine()) {
+            if (deadline.hasExpired() || !process.waitForReadyRead(int(deadline.remainingTime())))
+                return QByteArray();
+        }
+        return process.readLine().trimmed();
+    }
+
+    QProcess process;
+};
+
+} // namespace
+
+class tst_HelpUrl : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { TestEnvironment::isolate(); }
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void openUrl_data();
+    void openUrl();
+    void viewerOutlivesApplication();
+};
+
+void tst_HelpUrl::initTestCase()
+{
+    QCOMPARE(QLibraryInfo::location(QLibraryInfo::BinariesPath), StandInViewer::binariesDir());
+    if (!PrivateDocumentation::isActive()) {
+        qInfo("no collection files at their fixed path (%s): only their absence is seen",
+              qPrintable(PrivateDocumentation::failure()));
+        return;
+    }
+    for (const char *language : {"ru", "en"}) {
+        QVERIFY(QDir().mkpath(QFileInfo(collection(language)).path()));
+        QFile file(collection(language));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("collection") > 0);
+    }
+    QVERIFY(!QFile::exists(collection("C")));
+}
+
+void tst_HelpUrl::cleanup()
+{
+    StandInViewer::stopAll();
+}
+
+void tst_HelpUrl::openUrl_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QString>("viewerUrl");
+    QTest::addColumn<QString>("collectionFile");
+    QTest::addColumn<QStringList>("steeredTo");
+
+    QTest::newRow("document and anchor") << u("ru_RU.UTF-8") << list({"open help://editor#saving"})
+                                         << u("qthelp://zelhelp.ru/doc/editor/editor.html#saving") << collection("ru")
+                                         << QStringList();
+    QTest::newRow("no host: application name") << u("en_US.UTF-8") << list({"name notes", "open help:"})
+                                                << u("qthelp://zelhelp.en/doc/notes/notes.html") << collection("en")
+                                                << QStringList();
+    QTest::newRow("locale C, path and query unused")
+        << u("C") << list({"open help://Editor/index.html?page=2"}) << u("qthelp://zelhelp.C/doc/editor/editor.html")
+        << collection("C") << QStringList();
+    QTest::newRow("application name keeps its case") << u("en_US.UTF-8") << list({"name Notes", "open help:#intro"})
+                                                     << u("qthelp://zelhelp.en/doc/Notes/Notes.html#intro")
+                                                     << collection("en") << QStringList();
+    QTest::newRow("empty fragment") << u("en_US.UTF-8") << list({"open help://editor#"})
+                                    << u("qthelp://zelhelp.en/doc/editor/editor.html") << collection("en")
+                                    << QStringList();
+    QTest::newRow("name as path, user, port")
+        << u("en_US.UTF-8") << list({"name notes", "open help:editor", "open help://me@Editor:8080/other.html?x=1"})
+        << u("qthelp://zelhelp.en/doc/notes/notes.html") << collection("en")
+        << list({"qthelp://zelhelp.en/doc/editor/editor.html"});
+    QTest::newRow("application name read afresh")
+        << u("en_US.UTF-8") << list({"name first", "open help:", "name second", "open help:#a"})
+        << u("qthelp://zelhelp.en/doc/first/first.html") << collection("en")
+        << list({"qthelp://zelhelp.en/doc/second/second.html#a"});
+    QTest::newRow("encoded line break stays encoded") << u("en_US.UTF-8") << list({"open help://editor#a%0Ab"})
+                                                      << u("qthelp://zelhelp.en/doc/editor/editor.html#a%0Ab")
+                                                      << collection("en") << QStringList();
+    // Neither part of a request may end its remote-control command early.
+    QTest::newRow("anchor with a second command")
+        << u("en_US.UTF-8") << list({"open help://editor#top;register%20/tmp/x.qch", "open help://editor#top;hide%20contents"})
+        << u("qthelp://zelhelp.en/doc/editor/editor.html#top%3Bregister /tmp/x.qch") << collection("en")
+        << list({"qthelp://zelhelp.en/doc/editor/editor.html#top%3Bhide contents"});
+    QTest::newRow("application name with a line break")
+        << u("en_US.UTF-8") << list({"name notes\nsyncContents", "open help:", "open help:"})
+        << u("qthelp://zelhelp.en/doc/notes%0AsyncContents/notes%0AsyncContents.html") << collection("en")
+        << list({"qthelp://zelhelp.en/doc/notes%0AsyncContents/notes%0AsyncContents.html"});
+}
+
+void tst_HelpUrl::openUrl()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, script);
+    QFETCH(QString, viewerUrl);
+    QFETCH(QString, collectionFile);
+    QFETCH(QStringList, steeredTo);
+
+    HelpClient client;
+    QVERIFY(client.start(locale));
+    for (const QString &line : script)
+        QVERIFY2(client.run(line), qPrintable(line));
+    const int requests = script.filter(QRegularExpression(QStringLiteral("^open "))).size();
+    // Every request's synchronisation arrives after all of its own lines.
+    QTRY_COMPARE(firstRecord().syncCount(), requests);
+
+    QCOMPARE(StandInViewer::records().size(), 1);
+    const ViewerRecord viewer = firstRecord();
+    QStringList arguments{u("-enableRemoteControl")};
+    if (QFile::exists(collectionFile))
+        arguments << u("-collectionFile") << collectionFile;
+    arguments << u("-showUrl") << viewerUrl;
+    QCOMPARE(viewer.arguments, arguments);
+    QStringList commands;
+    for (const QString &url : steeredTo)
+        commands << u("setSource ") + url;
+    QCOMPARE(viewer.commandsBesideSync(), commands);
+
+    QVERIFY(client.quit());
+    QCOMPARE(client.messages(), QByteArray());
+}
+
+void tst_HelpUrl::viewerOutlivesApplication()
+{
+    HelpClient client;
+    QVERIFY(client.start(u("en_US.UTF-8")));
+    QVERIFY(client.run(u("open help://editor")));
+    QTRY_COMPARE(firstRecord().syncCount(), 1);
+    const qint64 viewer = firstRecord().pid;
+
+    // Ends without killing the viewer, waiting for it or complaining about it.
+    QVERIFY(client.quit());
+    QCOMPARE(client.messages(), QByteArray());
+    QVERIFY(StandInViewer::isAlive(viewer));
+    QTRY_VERIFY(firstRecord().endOfInput);
+    QVERIFY(StandInViewer::isAlive(viewer));
+    QCOMPARE(firstRecord().texts(), QStringList{u("syncContents")});
+}
+
+int main(int argc, char *argv[])
+{
+    const int copyStatus = StandInViewer::runInCopy(argv, {QStringLiteral(ZEL_HELP_CLIENT)});
+    if (copyStatus >= 0)
+        return copyStatus;
+    // Before any thread exists; the application started later inherits it.
+    PrivateDocumentation::enter();
+    tst_HelpUrl::initMain();
+    QCoreApplication app(argc, argv);
+    tst_HelpUrl test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_helpurl.moc"
