@@ -125,6 +125,10 @@ void ZelPlatformTheme::reloadSettings()
     loadSettings();
     QApplication::setStyle(styleName);
     QApplication::setFont(systemFont);
+    // Setting the application font drops the fonts Qt took from the theme for
+    // small and mini text at start-up, and it does not take them again.
+    QApplication::setFont(smallFont, "QSmallFont");
+    QApplication::setFont(smallFont, "QMiniFont");
     QWindowSystemInterface::handleThemeChange(nullptr);
 }
 
@@ -151,6 +155,11 @@ void ZelPlatformTheme::loadSettings()
             loadedPalette.setBrush(entry.group, QPalette::ColorRole(i), QBrush(color, Qt::SolidPattern));
         }
     }
+    // Every role holds a colour now, read or derived. Marked as set, the
+    // palette reaches every widget class as it is: Qt fills roles left unset
+    // from the style for the application palette only, and from its built-in
+    // defaults for the class palettes, so highlights would differ between widgets.
+    loadedPalette.resolve((1u << QPalette::NColorRoles) - 1);
     systemPalette = loadedPalette;
 
     // Parsing into the existing font keeps what a description leaves out.

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void metaObject();
     void constructionApplied();
     void deferredSetUp();
+    void everyWidgetClassGetsThePalette();
 
 private:
     QString applicationFontAtStart;
@@ -93,6 +94,28 @@ void tst_Loading::deferredSetUp()
     QTRY_VERIFY(theme->urlHandler);
     QCOMPARE(theme->settingsMonitor != nullptr, QGuiApplication::platformName() == QLatin1String("xcb"));
     QVERIFY(!theme->urlHandler->parent());
+}
+
+void tst_Loading::everyWidgetClassGetsThePalette()
+{
+    // Qt hands the theme's palette to these classes separately from the
+    // application palette; all of them must show the same colours.
+    const ZelPlatformTheme *theme = loadedTheme();
+    const char *const classes[] = {"QToolButton", "QAbstractButton", "QCheckBox", "QRadioButton", "QHeaderView",
+                                   "QAbstractItemView", "QMessageBoxLabel", "QTabBar", "QLabel", "QGroupBox",
+                                   "QMenu", "QMenuBar", "QTextEdit", "QTextControl", "QLineEdit"};
+    const QPalette::ColorGroup groups[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
+    for (const char *className : classes) {
+        const QPalette palette = QApplication::palette(className);
+        for (QPalette::ColorGroup group : groups) {
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                const auto r = QPalette::ColorRole(role);
+                if (palette.color(group, r) != theme->systemPalette.color(group, r)
+                    || QApplication::palette().color(group, r) != theme->systemPalette.color(group, r))
+                    QFAIL(qPrintable(QStringLiteral("%1: group %2, role %3 differs").arg(QLatin1String(className)).arg(group).arg(role)));
+            }
+        }
+    }
 }
 
 QTEST_MAIN(tst_Loading)

@@ -111,6 +111,9 @@ void tst_Reload::reloadRereadsEverything()
     QCOMPARE(QApplication::style()->objectName(), QStringLiteral("fusion"));
     QVERIFY(styleBefore != QApplication::style()->objectName());
     QCOMPARE(QApplication::font(), theme.systemFont);
+    // Small and mini text keep the theme's font across the new application font.
+    QCOMPARE(QApplication::font("QSmallFont"), theme.smallFont);
+    QCOMPARE(QApplication::font("QMiniFont"), theme.smallFont);
     // The strut reaches only applications started afterwards.
     QCOMPARE(QApplication::globalStrut(), strutAtStart);
 #endif
