@@ -5,25 +5,9 @@
 #include "helplocation.h"
 #include "helpviewer.h"
 #include "testenvironment.h"
+#include "texts.h"
 
 #include <QtTest>
-
-namespace {
-
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QStringList list(std::initializer_list<const char *> items)
-{
-    QStringList result;
-    for (const char *item : items)
-        result << u(item);
-    return result;
-}
-
-} // namespace
 
 class tst_HelpRules : public QObject
 {

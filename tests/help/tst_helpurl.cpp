@@ -8,6 +8,7 @@
 #include "privatedocs.h"
 #include "standinviewer.h"
 #include "testenvironment.h"
+#include "texts.h"
 
 #include <QDeadlineTimer>
 #include <QLibraryInfo>
@@ -18,19 +19,6 @@
 #endif
 
 namespace {
-
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QStringList list(std::initializer_list<const char *> items)
-{
-    QStringList result;
-    for (const char *item : items)
-        result << u(item);
-    return result;
-}
 
 QString collection(const char *language)
 {

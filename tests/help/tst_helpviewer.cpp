@@ -7,6 +7,7 @@
 #include "helpviewer.h"
 #include "standinviewer.h"
 #include "testenvironment.h"
+#include "texts.h"
 
 #include <QLibraryInfo>
 #include <QtTest>
@@ -18,11 +19,6 @@
 #include <memory>
 
 namespace {
-
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 QString page(const char *document)
 {
