@@ -8,12 +8,12 @@ build-essential cmake pkg-config
 qtbase5-dev qtbase5-private-dev libqt5x11extras5-dev
 libxcb1-dev libx11-dev
 xvfb xauth x11-utils xdotool
-dbus
+dbus valgrind
 qt5-assistant qttools5-dev-tools
 fonts-dejavu-core
 debhelper dpkg-dev lintian fakeroot
 "
-[ "${1:-}" = "--bench" ] && PACKAGES="$PACKAGES valgrind hyperfine python3"
+[ "${1:-}" = "--bench" ] && PACKAGES="$PACKAGES hyperfine python3"
 
 missing=""
 for p in $PACKAGES; do

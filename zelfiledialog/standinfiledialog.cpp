@@ -61,13 +61,47 @@ void StandInFileDialog::setWindowParameters(Qt::WindowFlags flags, Qt::WindowMod
         window->setTransientParent(parent);
 }
 
+void StandInFileDialog::dispose()
+{
+    if (!m_telling) {
+        delete this;
+        return;
+    }
+    // Hidden now, so that the person sees it go and a running exec() ends;
+    // what was still to come of the answer is dropped.
+    m_disposed = true;
+    hide();
+    deleteLater();
+}
+
+StandInFileDialog::Telling::Telling(StandInFileDialog *dialog)
+    : m_dialog(dialog)
+{
+    ++m_dialog->m_telling;
+}
+
+StandInFileDialog::Telling::~Telling()
+{
+    if (m_dialog)
+        --m_dialog->m_telling;
+}
+
 void StandInFileDialog::accept()
 {
     // Receivers of aboutToAccept() may set the default suffix and the overwrite
     // confirmation; QFileDialog::accept() reads both, so they apply to this
     // acceptance. A receiver may also delete the dialog.
     QPointer<StandInFileDialog> guard(this);
+    const Telling telling(this);
     Q_EMIT aboutToAccept();
-    if (guard)
+    if (guard && !m_disposed)
         QFileDialog::accept();
+}
+
+void StandInFileDialog::done(int result)
+{
+    // Every answer passes here; QFileDialog::done() still works on the dialog
+    // after the signals that may end its owner.
+    const Telling telling(this);
+    QFileDialog::done(result);
 }

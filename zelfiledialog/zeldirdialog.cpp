@@ -22,7 +22,8 @@ ZelDirDialog::ZelDirDialog(QWidget *parent, const QString &title, const QString 
 
 ZelDirDialog::~ZelDirDialog()
 {
-    delete d->dialog.data();
+    if (d->dialog)
+        d->dialog->dispose();
     delete d;
 }
 
@@ -70,9 +71,5 @@ void ZelDirDialog::setWindowTitle(const QString &title)
 
 int ZelDirDialog::exec()
 {
-    if (!d->dialog) {
-        Q_EMIT rejected();
-        return QDialog::Rejected;
-    }
-    return d->dialog->exec();
+    return runModally(this, d->dialog);
 }

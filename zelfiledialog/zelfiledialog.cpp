@@ -23,7 +23,8 @@ ZelFileDialog::ZelFileDialog(QWidget *parent, const QString &title, const QStrin
 
 ZelFileDialog::~ZelFileDialog()
 {
-    delete d->dialog.data();
+    if (d->dialog)
+        d->dialog->dispose();
     delete d;
 }
 
@@ -128,11 +129,5 @@ void ZelFileDialog::setWindowTitle(const QString &title)
 
 int ZelFileDialog::exec()
 {
-    if (!d->dialog) {
-        Q_EMIT rejected();
-        return QDialog::Rejected;
-    }
-    // This object may be deleted while the dialog runs: nothing after exec()
-    // may touch it.
-    return d->dialog->exec();
+    return runModally(this, d->dialog);
 }

@@ -236,6 +236,16 @@ void tst_ThemeRules::tabletStyle_data()
     QTest::newRow("empty, style name has it") << true << QByteArray() << QStringLiteral("ZelTablet") << true;
     QTest::newRow("empty, style name lacks it") << true << QByteArray() << plastique << false;
     QTest::newRow("empty style name") << false << QByteArray() << QString() << false;
+    // Bytes that are not UTF-8 (nor, for the most part, anything else): the
+    // word counts where its letters stand as they are, and nowhere else,
+    // whichever 8-bit encoding the locale has.
+    QTest::newRow("invalid bytes around the word") << true << QByteArray("\xff\xfeTablet\x80") << plastique << true;
+    QTest::newRow("lone lead byte before the word") << true << QByteArray("\xc3Tablet") << plastique << true;
+    QTest::newRow("invalid byte inside the word") << true << QByteArray("Tab\xffLet") << plastique << false;
+    QTest::newRow("overlong encoding of a letter") << true << QByteArray("\xc1\x94" "ablet") << plastique << false;
+    QTest::newRow("accented letter in the word") << true << QByteArray("T\xe1" "blet") << plastique << false;
+    QTest::newRow("invalid bytes only, style name has it")
+        << true << QByteArray("\xff\xfe\xfd") << QStringLiteral("ZelTablet") << true;
 }
 
 void tst_ThemeRules::tabletStyle()

@@ -39,6 +39,12 @@ QStringList StatusNotifierWatcher::registeredItems() const
     return items;
 }
 
+void StatusNotifierWatcher::clearRegisteredItems()
+{
+    QMutexLocker locker(&mutex);
+    items.clear();
+}
+
 void StatusNotifierWatcher::RegisterStatusNotifierItem(const QString &service)
 {
     QMutexLocker locker(&mutex);

@@ -30,6 +30,8 @@ public:
     bool isHostRegistered() const { return hostRegistered; }
     int protocolVersion() const { return 0; }
     QStringList registeredItems() const;
+    // Forgets the items registered so far, so that a long run does not grow the list.
+    void clearRegisteredItems();
 
 public Q_SLOTS:
     void RegisterStatusNotifierItem(const QString &service);

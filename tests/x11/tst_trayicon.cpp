@@ -110,6 +110,17 @@ void tst_TrayIcon::choosesTheTray_data()
     QTest::newRow("classic tray, mobile session") << true << QByteArray("zel-mobile") << true;
     QTest::newRow("classic tray, mobile session in capitals") << true << QByteArray("ZEL-MOBILE") << true;
     QTest::newRow("classic tray, mobile session in mixed case") << true << QByteArray("Zel-Mobile") << true;
+    // Bytes that are not UTF-8: only the exact name counts.
+    QTest::newRow("classic tray, invalid byte after the mobile session")
+        << true << QByteArray("zel-mobile\xff") << false;
+    QTest::newRow("classic tray, invalid byte before the mobile session")
+        << true << QByteArray("\xffzel-mobile") << false;
+    QTest::newRow("classic tray, Latin-1 capital for the last letter")
+        << true << QByteArray("ZEL-MOBIL\xc9") << false;
+    QTest::newRow("classic tray, overlong encoding of a letter")
+        << true << QByteArray("zel-mobil\xc1\xa5") << false;
+    QTest::newRow("classic tray, invalid bytes only") << true << QByteArray("\xff\xfe\x80") << false;
+    QTest::newRow("no classic tray, invalid bytes only") << false << QByteArray("\xff\xfe\x80") << true;
 }
 
 void tst_TrayIcon::choosesTheTray()

@@ -17,6 +17,7 @@ struct Record
     QHash<const QObject *, DialogAnswers> answers;
     bool external = false;
     bool extraOutlivesDialog = false;
+    bool modal = false;
     int instances = 0;
 };
 
@@ -163,6 +164,16 @@ void DialogRecorder::setExtraOutlivesDialog(bool outlives)
 bool DialogRecorder::extraOutlivesDialog()
 {
     return state().extraOutlivesDialog;
+}
+
+void DialogRecorder::setModal(bool modal)
+{
+    state().modal = modal;
+}
+
+bool DialogRecorder::modal()
+{
+    return state().modal;
 }
 
 void DialogRecorder::addFileDialog(QObject *dialog)

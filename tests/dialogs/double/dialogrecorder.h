@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QEventLoop>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -57,14 +58,30 @@ public:
     // When set, a file dialog leaves its extra object alive when it goes; the
     // test then deletes it.
     static void setExtraOutlivesDialog(bool outlives);
+    // When set, exec() runs an event loop until the dialog answers or is
+    // deleted, as the library's modal run does; otherwise it returns at once.
+    static void setModal(bool modal);
 
     // Used by the double itself.
     static void record(const QObject *dialog, const QByteArray &function, const QVariantList &arguments = {});
     static bool external();
     static bool extraOutlivesDialog();
+    static bool modal();
     static void addFileDialog(QObject *dialog);
     static void addDirDialog(QObject *dialog);
     static void remove(QObject *dialog);
 };
+
+// The double's modal run. The dialog may be deleted while it runs: nothing
+// after the loop touches it.
+template <typename Dialog>
+void runModalLoop(Dialog *dialog)
+{
+    QEventLoop loop;
+    QObject::connect(dialog, &Dialog::accepted, &loop, &QEventLoop::quit);
+    QObject::connect(dialog, &Dialog::rejected, &loop, &QEventLoop::quit);
+    QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 #endif

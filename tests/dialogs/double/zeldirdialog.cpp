@@ -67,5 +67,7 @@ void ZelDirDialog::setWindowTitle(const QString &title)
 int ZelDirDialog::exec()
 {
     DialogRecorder::record(this, "exec");
+    if (DialogRecorder::modal())
+        runModalLoop(this);
     return 0;
 }

@@ -131,5 +131,7 @@ void ZelFileDialog::setWindowTitle(const QString &title)
 int ZelFileDialog::exec()
 {
     DialogRecorder::record(this, "exec");
+    if (DialogRecorder::modal())
+        runModalLoop(this);
     return 0;
 }
