@@ -24,5 +24,14 @@ done
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends $missing </dev/null
+# apt and dpkg report every unpacked file; that goes to a log, shown only when
+# the installation fails.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT INT TERM
+echo "Installing Debian packages:$missing"
+if ! { $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends $missing; } </dev/null >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "install-deps.sh: installing the packages failed" >&2
+    exit 1
+fi
+echo "Installed."
