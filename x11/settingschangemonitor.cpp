@@ -1,38 +1,24 @@
 #include "settingschangemonitor.h"
 
-#include "zelplatformtheme.h"
+#include "atoms_p.h"
+#include "x11platform_p.h"
 
 #include <QByteArray>
-#include <QScopedPointer>
-#include <QX11Info>
 
-#include <xcb/xcb.h>
+quint32 settingsAtom = XCB_ATOM_NONE;
 
-// Last: Xlib's macros clash with Qt's names.
-#include <X11/Xlib.h>
-
-xcb_atom_t settingsAtom = XCB_ATOM_NONE;
-
-SettingsChangeMonitor::SettingsChangeMonitor(ZelPlatformTheme *owner)
+SettingsChangeMonitor::SettingsChangeMonitor(ZelPlatformTheme *owner, Reload reloadTheme)
     : theme(owner)
+    , reload(reloadTheme)
 {
     settingsAtom = XCB_ATOM_NONE;
 
-    Display *display = QX11Info::display();
-    xcb_connection_t *connection = QX11Info::connection();
-    if (!display || !connection)
-        return;
-
     // The name carries the display string exactly as it was opened: ":1" and
     // ":1.0" are different properties.
-    const QByteArray name = QByteArrayLiteral("_QT_SETTINGS_TIMESTAMP_") + DisplayString(display);
-    if (name.size() > 0xffff)
+    const QByteArray display = X11::displayName();
+    if (display.isEmpty())
         return;
-    const auto cookie = xcb_intern_atom(connection, false, uint16_t(name.size()), name.constData());
-    QScopedPointer<xcb_intern_atom_reply_t, QScopedPointerPodDeleter> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr));
-    if (reply)
-        settingsAtom = reply->atom;
+    settingsAtom = X11::atom(QByteArray("_QT_SETTINGS_TIMESTAMP_").append(display));
 }
 
 SettingsChangeMonitor::~SettingsChangeMonitor() = default;
@@ -52,9 +38,9 @@ bool SettingsChangeMonitor::nativeEventFilter(const QByteArray &eventType, void 
     const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
     if (settingsAtom == XCB_ATOM_NONE || notify->atom != settingsAtom)
         return false;
-    if (notify->window != QX11Info::appRootWindow(0))
+    if (notify->window != X11::rootWindow())
         return false;
 
-    theme->reloadSettings();
+    reload(theme);
     return false;
 }
