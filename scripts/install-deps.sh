@@ -12,8 +12,11 @@ dbus valgrind
 qt5-assistant qttools5-dev-tools
 fonts-dejavu-core
 debhelper dpkg-dev lintian fakeroot
+qt6-base-dev qt6-base-private-dev
+qt6-tools-dev-tools assistant-qt6 qt6-documentation-tools
 "
-[ "${1:-}" = "--bench" ] && PACKAGES="$PACKAGES hyperfine python3"
+# The Qt 6 start-up is measured against Qt 6's own peers as well.
+[ "${1:-}" = "--bench" ] && PACKAGES="$PACKAGES hyperfine python3 qt6ct qt6-gtk-platformtheme"
 
 missing=""
 for p in $PACKAGES; do
