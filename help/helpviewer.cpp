@@ -1,9 +1,9 @@
 #include "helpviewer.h"
 
 #include "detachableprocess.h"
+#include "qtbinaries.h"
 
 #include <QFile>
-#include <QLibraryInfo>
 #include <QTextStream>
 #include <QTimer>
 
@@ -93,7 +93,7 @@ void showHelpInViewer(const QString &viewerUrl, const QString &collectionFile, Q
         QTextStream stream(viewer.get());
         stream << QLatin1String("setSource ") << url << Qt::endl;
     } else {
-        const QString viewerPath = QLibraryInfo::location(QLibraryInfo::BinariesPath) + QLatin1String("/assistant");
+        const QString viewerPath = qtBinariesDirectory() + QLatin1String("/assistant");
         const HelpViewer::Command command = HelpViewer::command(
             viewerPath, url, QFile::exists(collectionFile) ? collectionFile : QString(), qgetenv("SUDO_USER"),
             getuid());

@@ -1,6 +1,7 @@
 #include "zelplatformtheme.h"
 
 #include "settingschangemonitor.h"
+#include "qtversion.h"
 #include "themerules.h"
 #include "windowproperties.h"
 #include "x11platform.h"
@@ -62,8 +63,7 @@ ZelPlatformTheme::ZelPlatformTheme()
 {
     loadSettings();
 
-    if (isQApplication())
-        QApplication::setGlobalStrut(globalStrut);
+    QtVersion::applyGlobalStrut(globalStrut);
 
     if (X11::isPlatformX11())
         QCoreApplication::instance()->installEventFilter(this);
@@ -148,7 +148,7 @@ void ZelPlatformTheme::loadSettings()
 
     // Only ever switched on: pixmaps already made at one resolution stay valid.
     if (highDpiPrograms.contains(QCoreApplication::applicationFilePath()))
-        QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+        QtVersion::useHighDpiPixmaps();
 
     loadZelSettings();
 }

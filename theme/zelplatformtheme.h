@@ -1,7 +1,9 @@
 #ifndef ZELPLATFORMTHEME_H
 #define ZELPLATFORMTHEME_H
 
-#include <QtThemeSupport/private/qgenericunixthemes_p.h>
+// Qt 5 has QGenericUnixTheme in its theme-support module, Qt 6 in Qt Gui; the
+// private include directory of each holds it under this one name.
+#include <private/qgenericunixthemes_p.h>
 
 #include <QFont>
 #include <QObject>

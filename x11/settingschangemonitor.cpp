@@ -23,7 +23,7 @@ SettingsChangeMonitor::SettingsChangeMonitor(ZelPlatformTheme *owner, Reload rel
 
 SettingsChangeMonitor::~SettingsChangeMonitor() = default;
 
-bool SettingsChangeMonitor::nativeEventFilter(const QByteArray &eventType, void *message, long *result)
+bool SettingsChangeMonitor::nativeEventFilter(const QByteArray &eventType, void *message, NativeEventResult *result)
 {
     Q_UNUSED(result)
     if (eventType != "xcb_generic_event_t")

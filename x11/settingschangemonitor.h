@@ -1,6 +1,8 @@
 #ifndef SETTINGSCHANGEMONITOR_H
 #define SETTINGSCHANGEMONITOR_H
 
+#include "nativeeventresult.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QtGlobal>
 
@@ -22,7 +24,7 @@ public:
     SettingsChangeMonitor(ZelPlatformTheme *theme, Reload reload);
     ~SettingsChangeMonitor() override;
 
-    bool nativeEventFilter(const QByteArray &eventType, void *message, long *result) override;
+    bool nativeEventFilter(const QByteArray &eventType, void *message, NativeEventResult *result) override;
 
 private:
     ZelPlatformTheme *theme;

@@ -1,5 +1,7 @@
 #include "styleview.h"
 
+#include "globalstrut.h"
+
 #include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
@@ -50,8 +52,7 @@ void StyleView::refresh()
     m_installed->setText(QStyleFactory::keys().join(QLatin1String(", ")));
 
     m_toolBarIconSize->setText(tr("%1 px").arg(style->pixelMetric(QStyle::PM_ToolBarIconSize)));
-    const QSize strut = QApplication::globalStrut();
-    m_globalStrut->setText(tr("%1 × %2 px").arg(strut.width()).arg(strut.height()));
+    m_globalStrut->setText(globalStrutDescription());
 
     // What the theme publishes from the desktop's palette file.
     const QString scheme = qApp->property("KDE_COLOR_SCHEME_PATH").toString();

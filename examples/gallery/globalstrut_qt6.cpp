@@ -1,0 +1,8 @@
+#include "globalstrut.h"
+
+#include <QCoreApplication>
+
+QString globalStrutDescription()
+{
+    return QCoreApplication::translate("StyleView", "(none in Qt 6)");
+}

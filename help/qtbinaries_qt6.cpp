@@ -1,0 +1,8 @@
+#include "qtbinaries.h"
+
+#include <QLibraryInfo>
+
+QString qtBinariesDirectory()
+{
+    return QLibraryInfo::path(QLibraryInfo::BinariesPath);
+}
