@@ -331,9 +331,14 @@ void tst_ThemeRulesPure::palette()
 
 void tst_ThemeRulesPure::paletteMarksEveryRoleSet()
 {
-    const uint allRoles = (1u << QPalette::NColorRoles) - 1;
-    QCOMPARE(ThemeRules::palette(QStringList(), QStringList(), QStringList()).resolve(), allRoles);
-    QCOMPARE(ThemeRules::palette({QStringLiteral("#000000")}, QStringList(), QStringList()).resolve(), allRoles);
+    const QPalette palettes[] = {ThemeRules::palette(QStringList(), QStringList(), QStringList()),
+                                 ThemeRules::palette({QStringLiteral("#000000")}, QStringList(), QStringList())};
+    for (const QPalette &palette : palettes) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            for (int role = 0; role < int(QPalette::NColorRoles); ++role)
+                QVERIFY2(palette.isBrushSet(group, QPalette::ColorRole(role)), qPrintable(QString::number(role)));
+        }
+    }
 }
 
 void tst_ThemeRulesPure::applicationDirectory_data()

@@ -1,6 +1,8 @@
 #ifndef PERSON_H
 #define PERSON_H
 
+#include "qtversion.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -11,7 +13,6 @@
 #include <QScopedPointer>
 #include <QTimer>
 #include <QWindow>
-#include <QX11Info>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -26,7 +27,7 @@ inline bool onScreen(QWidget *widget)
 // WM_TRANSIENT_FOR of a widget's window, as the X server holds it.
 inline xcb_window_t transientForOnServer(QWidget *widget)
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = TestQt::applicationConnection();
     const auto cookie = xcb_get_property(connection, false, xcb_window_t(widget->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
                                          XCB_ATOM_WINDOW, 0, 1);
     QScopedPointer<xcb_get_property_reply_t, QScopedPointerPodDeleter> reply(

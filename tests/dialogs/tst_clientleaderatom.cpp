@@ -3,11 +3,11 @@
 // requests by standing in for libxcb's two functions, passing every call on.
 
 #include "helperfixture.h"
+#include "qtversion.h"
 #include "testenvironment.h"
 
 #include <QGuiApplication>
 #include <QWindow>
-#include <QX11Info>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -87,7 +87,7 @@ void tst_ClientLeaderAtom::internedOncePerProcess()
     QVERIFY(QTest::qWaitForWindowActive(&focus));
 
     // Qt puts its own client leader on its windows; this one is told apart.
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = TestQt::applicationConnection();
     const xcb_window_t leaderId = xcb_window_t(leader.winId());
     const auto cookie = xcb_intern_atom(connection, false, 16, "WM_CLIENT_LEADER");
     QScopedPointer<xcb_intern_atom_reply_t, QScopedPointerPodDeleter> reply(

@@ -3,12 +3,12 @@
 // the focus window names in WM_CLIENT_LEADER.
 
 #include "helperfixture.h"
+#include "qtversion.h"
 #include "testenvironment.h"
 
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWindow>
-#include <QX11Info>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -17,7 +17,7 @@ namespace {
 
 xcb_atom_t atom(const char *name)
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = TestQt::applicationConnection();
     const auto cookie = xcb_intern_atom(connection, false, uint16_t(qstrlen(name)), name);
     QScopedPointer<xcb_intern_atom_reply_t, QScopedPointerPodDeleter> reply(
         xcb_intern_atom_reply(connection, cookie, nullptr));
@@ -27,7 +27,7 @@ xcb_atom_t atom(const char *name)
 // Waits until the server has handled every request sent so far.
 void roundTrip()
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = TestQt::applicationConnection();
     free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
@@ -35,7 +35,7 @@ enum class Property { Missing, WrongType, Empty, Zero, TooShort, Leader };
 
 void writeClientLeader(QWindow *window, Property kind, xcb_window_t leader)
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = TestQt::applicationConnection();
     const xcb_window_t id = xcb_window_t(window->winId());
     const xcb_atom_t property = atom("WM_CLIENT_LEADER");
     const uint32_t zero = 0;

@@ -2,6 +2,7 @@
 // Qt's own plugin loading, constructed and set up in the documented order.
 
 #include "loadedtheme.h"
+#include "qtversion.h"
 #include "testenvironment.h"
 #include "zelurlhandler.h"
 
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void themeIsOurs();
     void metaObject();
     void constructionApplied();
+    void globalStrutApplied();
     void deferredSetUp();
     void everyWidgetClassGetsThePalette();
 
@@ -78,12 +80,18 @@ void tst_Loading::constructionApplied()
     // The application font is the theme's from the first moment on.
     QCOMPARE(applicationFontAtStart, theme->systemFont.toString());
     QCOMPARE(theme->systemFont, QFont(QStringLiteral("Verdana"), 10));
-    QCOMPARE(QApplication::globalStrut(), QSize(12, 7));
     QCOMPARE(theme->styleName, QStringLiteral("Fusion"));
 
     const QObjectPrivate *app = QObjectPrivate::get(QCoreApplication::instance());
     const bool filterInstalled = app->extraData && app->extraData->eventFilters.contains(theme);
     QCOMPARE(filterInstalled, QGuiApplication::platformName() == QLatin1String("xcb"));
+}
+
+void tst_Loading::globalStrutApplied()
+{
+    if (!TestQt::hasGlobalStrut())
+        QSKIP("Qt 6 has no global strut: the theme keeps the setting and applies nothing");
+    QCOMPARE(TestQt::applicationGlobalStrut(), QSize(12, 7));
 }
 
 void tst_Loading::deferredSetUp()

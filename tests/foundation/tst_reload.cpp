@@ -2,6 +2,7 @@
 // the application; a QGuiApplication never reloads. The theme is constructed
 // directly so the test can drive loads and reloads itself.
 
+#include "qtversion.h"
 #include "testenvironment.h"
 #include "zelplatformtheme.h"
 
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void reloadRereadsEverything();
     void fontDescriptionParsedIntoPreviousFont();
     void unknownStyleLeavesApplicationStyle();
+    void strutAppliedAtStartOnly();
     void highDpiPixmapsNeverSwitchedOff();
     void deletedBeforeDeferredSetUp();
 };
@@ -114,8 +116,6 @@ void tst_Reload::reloadRereadsEverything()
     // Small and mini text keep the theme's font across the new application font.
     QCOMPARE(QApplication::font("QSmallFont"), theme.smallFont);
     QCOMPARE(QApplication::font("QMiniFont"), theme.smallFont);
-    // The strut reaches only applications started afterwards.
-    QCOMPARE(QApplication::globalStrut(), strutAtStart);
 #endif
 }
 
@@ -167,17 +167,37 @@ void tst_Reload::unknownStyleLeavesApplicationStyle()
 #endif
 }
 
+void tst_Reload::strutAppliedAtStartOnly()
+{
+#ifdef ZEL_GUI_APPLICATION
+    QSKIP("reloads need a QApplication");
+#else
+    if (!TestQt::hasGlobalStrut())
+        QSKIP("Qt 6 has no global strut: the theme keeps the setting and applies nothing");
+    ZelPlatformTheme theme;
+    QCOMPARE(TestQt::applicationGlobalStrut(), QSize(4, 5));
+    QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(),
+                                       "[Qt]\nglobalStrut\\width=40\nglobalStrut\\height=50\n"));
+    theme.reloadSettings();
+    QCOMPARE(theme.globalStrut, QSize(40, 50));
+    // The strut reaches only applications started afterwards.
+    QCOMPARE(TestQt::applicationGlobalStrut(), QSize(4, 5));
+#endif
+}
+
 void tst_Reload::highDpiPixmapsNeverSwitchedOff()
 {
-    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, false);
+    if (!TestQt::hasHighDpiPixmapsAttribute())
+        QSKIP("Qt 6 always uses high-dpi pixmaps and has no attribute to switch");
+    TestQt::setHighDpiPixmapsAttribute(false);
     QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(),
                                        "[Qt]\nuseHighDpiPixmapsFor=" + QCoreApplication::applicationFilePath().toLocal8Bit() + "\n"));
     ZelPlatformTheme theme;
-    QVERIFY(QCoreApplication::testAttribute(Qt::AA_UseHighDpiPixmaps));
+    QVERIFY(TestQt::highDpiPixmapsAttribute());
 
     QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), "[Qt]\nuseHighDpiPixmapsFor=/usr/bin/else\n"));
     theme.loadSettings();
-    QVERIFY(QCoreApplication::testAttribute(Qt::AA_UseHighDpiPixmaps));
+    QVERIFY(TestQt::highDpiPixmapsAttribute());
 }
 
 void tst_Reload::deletedBeforeDeferredSetUp()

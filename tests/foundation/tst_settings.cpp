@@ -3,6 +3,7 @@
 // the probe application in a home of its own, so each row is a fresh start.
 
 #include "proberunner.h"
+#include "qtversion.h"
 #include "recorddump.h"
 #include "testenvironment.h"
 
@@ -79,6 +80,17 @@ Expectations fallbacks()
         {QStringLiteral("colorSchemePath"), QString()},
         {QStringLiteral("highDpiPixmaps"), false},
     };
+}
+
+// Without what this Qt cannot show of the application: Qt 6 has no global
+// strut and no high-dpi pixmaps attribute, so the probe reports neither.
+Expectations forThisQt(Expectations expected)
+{
+    if (!TestQt::hasGlobalStrut())
+        expected.remove(QStringLiteral("applicationStrut"));
+    if (!TestQt::hasHighDpiPixmapsAttribute())
+        expected.remove(QStringLiteral("highDpiPixmaps"));
+    return expected;
 }
 
 Expectations with(Expectations base, const Expectations &changes)
@@ -326,7 +338,7 @@ void tst_Settings::directoriesWhereFilesBelong()
         QVERIFY(QDir(home.path()).mkpath(path));
     const QJsonObject result = ProbeRunner::run(home.path());
     QVERIFY2(!result.isEmpty(), qPrintable(ProbeRunner::failure()));
-    const Expectations expected = fallbacks();
+    const Expectations expected = forThisQt(fallbacks());
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QCOMPARE(lookup(result, it.key()), QJsonValue::fromVariant(it.value()));
 }
@@ -358,6 +370,9 @@ void tst_Settings::load()
     QFETCH(QVariantMap, environment);
     QFETCH(QStringList, arguments);
     QFETCH(Expectations, expected);
+    if (QByteArray(QTest::currentDataTag()).startsWith("high-dpi pixmaps") && !TestQt::hasHighDpiPixmapsAttribute())
+        QSKIP("Qt 6 always uses high-dpi pixmaps and has no attribute to set");
+    expected = forThisQt(expected);
 
     QTemporaryDir home;
     QVERIFY(home.isValid());
@@ -372,7 +387,7 @@ void tst_Settings::load()
     QProcessEnvironment env;
     for (auto it = environment.cbegin(); it != environment.cend(); ++it) {
         // QProcessEnvironment holds text; bytes go through the local encoding unchanged.
-        env.insert(it.key(), it.value().type() == QVariant::ByteArray ? QString::fromLocal8Bit(it.value().toByteArray())
+        env.insert(it.key(), it.value().userType() == QMetaType::QByteArray ? QString::fromLocal8Bit(it.value().toByteArray())
                                                                        : it.value().toString());
     }
 

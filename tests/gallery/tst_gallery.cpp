@@ -95,7 +95,8 @@ void tst_Gallery::screenshot()
     const Run run = runGallery(path);
     QVERIFY2(run.exitCode == 0, run.errors.constData());
     // run.sh relies on this line to tell where the picture is.
-    QVERIFY2(run.output.contains("Screenshot: " + QFile::encodeName(path)), run.output.constData());
+    const QByteArray screenshotLine = "Screenshot: " + QFile::encodeName(path);
+    QVERIFY2(run.output.contains(screenshotLine), run.output.constData());
 
     QImage image(path);
     QVERIFY2(!image.isNull(), qPrintable(path));

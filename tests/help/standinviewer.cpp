@@ -1,5 +1,7 @@
 #include "standinviewer.h"
 
+#include "qtversion.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -53,7 +55,6 @@ bool writeQtConf(const QString &path, const QString &binaries)
         {QLibraryInfo::LibraryExecutablesPath, "LibraryExecutables"},
         {QLibraryInfo::BinariesPath, "Binaries"},
         {QLibraryInfo::PluginsPath, "Plugins"},
-        {QLibraryInfo::ImportsPath, "Imports"},
         {QLibraryInfo::Qml2ImportsPath, "Qml2Imports"},
         {QLibraryInfo::ArchDataPath, "ArchData"},
         {QLibraryInfo::DataPath, "Data"},
@@ -68,7 +69,7 @@ bool writeQtConf(const QString &path, const QString &binaries)
     QTextStream out(&file);
     out << "[Paths]\n";
     for (const auto &entry : entries) {
-        const QString value = entry.location == QLibraryInfo::BinariesPath ? binaries : QLibraryInfo::location(entry.location);
+        const QString value = entry.location == QLibraryInfo::BinariesPath ? binaries : TestQt::libraryPath(entry.location);
         out << entry.key << '=' << value << '\n';
     }
     out.flush();

@@ -7,6 +7,7 @@
 
 #include "loadedtheme.h"
 #include "privatedocs.h"
+#include "qtversion.h"
 #include "testenvironment.h"
 
 #include <QApplication>
@@ -100,9 +101,9 @@ void tst_HelpAssistant::initTestCase()
         QSKIP(qPrintable(QLatin1String("the collection's fixed path cannot be used privately: ")
                          + PrivateDocumentation::failure()));
     QVERIFY(loadedTheme());
-    const QString binaries = QLibraryInfo::location(QLibraryInfo::BinariesPath);
+    const QString binaries = TestQt::libraryPath(QLibraryInfo::BinariesPath);
     QVERIFY2(QFileInfo(binaries + QLatin1String("/assistant")).isExecutable(),
-             "Qt Assistant is missing (scripts/install-deps.sh installs qt5-assistant)");
+             "Qt Assistant is missing (scripts/install-deps.sh installs qt5-assistant and assistant-qt6)");
 
     // Sources and collection in one place: the collection names its
     // compressed help by a path relative to itself.
@@ -116,7 +117,7 @@ void tst_HelpAssistant::initTestCase()
     }
     QProcess generator;
     generator.setWorkingDirectory(target);
-    generator.start(binaries + QLatin1String("/qhelpgenerator"),
+    generator.start(TestQt::helpGeneratorPath(),
                     {QStringLiteral("zelhelp.qhcp"), QStringLiteral("-o"), QStringLiteral("zelhelp.qhc")});
     QVERIFY(generator.waitForFinished(60000));
     QVERIFY2(generator.exitStatus() == QProcess::NormalExit && generator.exitCode() == 0,

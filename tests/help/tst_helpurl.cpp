@@ -6,6 +6,7 @@
 // and "en" but not for "C", so both sides of the collection rule show.
 
 #include "privatedocs.h"
+#include "qtversion.h"
 #include "standinviewer.h"
 #include "testenvironment.h"
 #include "texts.h"
@@ -104,7 +105,7 @@ private Q_SLOTS:
 
 void tst_HelpUrl::initTestCase()
 {
-    QCOMPARE(QLibraryInfo::location(QLibraryInfo::BinariesPath), StandInViewer::binariesDir());
+    QCOMPARE(TestQt::libraryPath(QLibraryInfo::BinariesPath), StandInViewer::binariesDir());
     if (!PrivateDocumentation::isActive()) {
         qInfo("no collection files at their fixed path (%s): only their absence is seen",
               qPrintable(PrivateDocumentation::failure()));

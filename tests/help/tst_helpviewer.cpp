@@ -5,6 +5,7 @@
 
 #include "detachableprocess.h"
 #include "helpviewer.h"
+#include "qtversion.h"
 #include "standinviewer.h"
 #include "testenvironment.h"
 #include "texts.h"
@@ -130,7 +131,7 @@ void tst_HelpViewer::initTestCase()
 {
     QVERIFY(files.isValid());
     // The qt.conf beside this copy is what sends the viewer to the stand-in.
-    QCOMPARE(QLibraryInfo::location(QLibraryInfo::BinariesPath), StandInViewer::binariesDir());
+    QCOMPARE(TestQt::libraryPath(QLibraryInfo::BinariesPath), StandInViewer::binariesDir());
     QVERIFY(QFileInfo(StandInViewer::viewerPath()).isExecutable());
 }
 

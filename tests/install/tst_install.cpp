@@ -4,6 +4,7 @@
 // the theme from there alone.
 
 #include "proberunner.h"
+#include "qtversion.h"
 #include "testenvironment.h"
 
 #include <QDirIterator>
@@ -76,8 +77,8 @@ void tst_Install::pluginInPlatformThemeDirectory()
 
 #ifdef ZEL_PLUGIN_DIR_FOLLOWS_QT
     // Below the prefix, the same place as Qt's own plugin directory below Qt's.
-    const QString qtPlugins = QDir(QLibraryInfo::location(QLibraryInfo::PrefixPath))
-                                  .relativeFilePath(QLibraryInfo::location(QLibraryInfo::PluginsPath));
+    const QString qtPlugins = QDir(TestQt::libraryPath(QLibraryInfo::PrefixPath))
+                                  .relativeFilePath(TestQt::libraryPath(QLibraryInfo::PluginsPath));
     QCOMPARE(QStringLiteral(ZEL_PLUGIN_INSTALL_DIR), qtPlugins + QStringLiteral("/platformthemes"));
 #endif
 }

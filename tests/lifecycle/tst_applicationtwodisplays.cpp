@@ -3,13 +3,13 @@
 // with the second server's atoms, not with numbers the first server gave out.
 
 #include "loadedtheme.h"
+#include "qtversion.h"
 #include "testenvironment.h"
 #include "x11client.h"
 
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QWindow>
-#include <QX11Info>
 #include <QtTest>
 
 #include <memory>
@@ -67,7 +67,7 @@ void tst_ApplicationTwoDisplays::eachApplicationUsesItsOwnServersAtoms()
         QGuiApplication::setDesktopFileName(QString::fromLatin1(tag) + QLatin1String(".desktop"));
         QWindow window;
         window.create();
-        X11Client::roundTrip(QX11Info::connection());
+        X11Client::roundTrip(TestQt::applicationConnection());
         const X11Client::Property written = client.property(xcb_window_t(window.winId()), property);
         QVERIFY2(written.exists, display.constData());
         QCOMPARE(written.type, client.atom("UTF8_STRING"));

@@ -7,6 +7,7 @@
 //     --libraries  also list the files of all loaded shared objects
 
 #include "loadedtheme.h"
+#include "qtversion.h"
 #include "recorddump.h"
 
 #include <QApplication>
@@ -61,9 +62,10 @@ int main(int argc, char *argv[])
     }
     out.insert(QStringLiteral("colorSchemePath"), QJsonValue::fromVariant(app->property("KDE_COLOR_SCHEME_PATH")));
     out.insert(QStringLiteral("hasColorSchemePath"), app->property("KDE_COLOR_SCHEME_PATH").isValid());
-    out.insert(QStringLiteral("highDpiPixmaps"), QCoreApplication::testAttribute(Qt::AA_UseHighDpiPixmaps));
-    if (!gui) {
-        const QSize strut = QApplication::globalStrut();
+    if (TestQt::hasHighDpiPixmapsAttribute())
+        out.insert(QStringLiteral("highDpiPixmaps"), TestQt::highDpiPixmapsAttribute());
+    if (!gui && TestQt::hasGlobalStrut()) {
+        const QSize strut = TestQt::applicationGlobalStrut();
         out.insert(QStringLiteral("applicationStrut"), QStringLiteral("%1x%2").arg(strut.width()).arg(strut.height()));
     }
     out.insert(QStringLiteral("applicationFilePath"), QCoreApplication::applicationFilePath());

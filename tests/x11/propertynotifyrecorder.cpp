@@ -17,7 +17,7 @@ PropertyNotifyRecorder::~PropertyNotifyRecorder()
         app->removeNativeEventFilter(this);
 }
 
-bool PropertyNotifyRecorder::nativeEventFilter(const QByteArray &eventType, void *message, long *)
+bool PropertyNotifyRecorder::nativeEventFilter(const QByteArray &eventType, void *message, NativeEventResult *)
 {
     if (eventType != "xcb_generic_event_t")
         return false;

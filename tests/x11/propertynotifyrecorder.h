@@ -1,6 +1,8 @@
 #ifndef PROPERTYNOTIFYRECORDER_H
 #define PROPERTYNOTIFYRECORDER_H
 
+#include "nativeeventresult.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QVector>
 
@@ -17,7 +19,7 @@ public:
     PropertyNotifyRecorder();
     ~PropertyNotifyRecorder() override;
 
-    bool nativeEventFilter(const QByteArray &eventType, void *message, long *result) override;
+    bool nativeEventFilter(const QByteArray &eventType, void *message, NativeEventResult *result) override;
 
     // How often Qt dispatched a notification of this property on this window;
     // `responseType` is the whole first byte (SendEvent sets its high bit).

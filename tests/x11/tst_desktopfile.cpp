@@ -3,6 +3,7 @@
 // client; nothing else gets the property.
 
 #include "propertynotifyrecorder.h"
+#include "qtversion.h"
 #include "testenvironment.h"
 #include "x11client.h"
 
@@ -10,7 +11,6 @@
 #include <QOffscreenSurface>
 #include <QWidget>
 #include <QWindow>
-#include <QX11Info>
 #include <QtTest>
 
 #include <utility>
@@ -61,7 +61,7 @@ private:
 
 bool tst_DesktopFile::syncWithApplication()
 {
-    X11Client::roundTrip(QX11Info::connection());
+    X11Client::roundTrip(TestQt::applicationConnection());
     return recorder->waitForEverythingBefore(client);
 }
 
@@ -109,7 +109,7 @@ void tst_DesktopFile::tagsTopLevelWindows_data()
 
     // One property request must carry the whole name. The server refuses a
     // longer one; one longer than xcb sends would close the connection.
-    const qint64 limit = qint64(xcb_get_maximum_request_length(QX11Info::connection())) * 4;
+    const qint64 limit = qint64(xcb_get_maximum_request_length(TestQt::applicationConnection())) * 4;
     const int longest = int(limit - 24 - 4); // request header, big-request length word
     QTest::newRow("longest name one request carries")
         << QString(longest, QLatin1Char('n')) << QByteArray(longest, 'n');
@@ -126,7 +126,7 @@ void tst_DesktopFile::tagsTopLevelWindows()
     QWindow window;
     window.create();
     const X11Client::Property tag = tagOf(window.winId());
-    QVERIFY(!xcb_connection_has_error(QX11Info::connection()));
+    QVERIFY(!xcb_connection_has_error(TestQt::applicationConnection()));
     if (expected.isNull()) {
         QVERIFY(!tag.exists);
         return;

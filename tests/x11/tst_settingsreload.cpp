@@ -4,6 +4,7 @@
 
 #include "loadedtheme.h"
 #include "propertynotifyrecorder.h"
+#include "qtversion.h"
 #include "testenvironment.h"
 #include "toolkitsettingswriter.h"
 #include "x11client.h"
@@ -13,7 +14,6 @@
 #include <QPointer>
 #include <QStyle>
 #include <QWindow>
-#include <QX11Info>
 #include <QtTest>
 
 namespace {
@@ -153,7 +153,7 @@ void tst_SettingsReload::ignoresOtherNotifications()
     // so must have reached the server first.
     QWindow window;
     window.create();
-    X11Client::roundTrip(QX11Info::connection());
+    X11Client::roundTrip(TestQt::applicationConnection());
 
     const xcb_atom_t atom = client.atom(property);
     xcb_window_t notified = client.root();

@@ -6,6 +6,7 @@
 // number of icons.
 
 #include "loadedtheme.h"
+#include "qtversion.h"
 #include "statusnotifierwatcher.h"
 #include "testenvironment.h"
 #include "x11client.h"
@@ -14,7 +15,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSystemTrayIcon>
-#include <QX11Info>
 #include <QtTest>
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qwindowsysteminterface.h>
@@ -36,7 +36,7 @@ bool classicTrayFound()
         "traywindow", QGuiApplication::primaryScreen());
     // Qt now follows the tray window; that must reach the server before the
     // window can go, or Qt would never hear of its end.
-    X11Client::roundTrip(QX11Info::connection());
+    X11Client::roundTrip(TestQt::applicationConnection());
     return tray != nullptr;
 }
 
@@ -113,7 +113,7 @@ void tst_TrayCycles::setUp(bool classicTray, const QByteArray &session)
 
 size_t tst_TrayCycles::heapInUse()
 {
-    X11Client::roundTrip(QX11Info::connection());
+    X11Client::roundTrip(TestQt::applicationConnection());
     QCoreApplication::processEvents();
     QWindowSystemInterface::flushWindowSystemEvents();
     QCoreApplication::sendPostedEvents();

@@ -4,6 +4,7 @@
 // always the D-Bus one in the mobile session.
 
 #include "loadedtheme.h"
+#include "qtversion.h"
 #include "statusnotifierwatcher.h"
 #include "testenvironment.h"
 #include "x11client.h"
@@ -12,7 +13,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSystemTrayIcon>
-#include <QX11Info>
 #include <QtTest>
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qplatformsystemtrayicon.h>
@@ -28,7 +28,7 @@ bool classicTrayFound()
         "traywindow", QGuiApplication::primaryScreen());
     // Qt now follows the tray window; that must reach the server before the
     // window can go, or Qt would never hear of its end.
-    X11Client::roundTrip(QX11Info::connection());
+    X11Client::roundTrip(TestQt::applicationConnection());
     return tray != nullptr;
 }
 

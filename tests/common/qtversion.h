@@ -1,0 +1,38 @@
+#ifndef TESTS_QTVERSION_H
+#define TESTS_QTVERSION_H
+
+#include <QLibraryInfo>
+#include <QSize>
+#include <QString>
+
+#include <xcb/xcb.h>
+
+// What the tests ask of Qt that Qt 5 and Qt 6 spell differently, or that only
+// one of them has. Each Qt major version answers in a file of its own
+// (qtversion_qt5.cpp, qtversion_qt6.cpp).
+namespace TestQt {
+
+// The Qt enum of library paths, whatever this Qt calls its type.
+using LibraryPath = decltype(QLibraryInfo::BinariesPath);
+QString libraryPath(LibraryPath path);
+
+// Qt's help collection generator: among Qt's programs in Qt 5, its internal
+// executables in Qt 6.
+QString helpGeneratorPath();
+
+// The application's own xcb connection, null off X11.
+xcb_connection_t *applicationConnection();
+
+// Qt 6 has no global strut: a test of the applied strut is Qt 5's alone.
+bool hasGlobalStrut();
+QSize applicationGlobalStrut();
+
+// Qt 6 always uses high-dpi pixmaps, and its attribute reads false whatever
+// was set: a test of the attribute is Qt 5's alone.
+bool hasHighDpiPixmapsAttribute();
+bool highDpiPixmapsAttribute();
+void setHighDpiPixmapsAttribute(bool on);
+
+} // namespace TestQt
+
+#endif

@@ -1,0 +1,48 @@
+#include "qtversion.h"
+
+#include <QGuiApplication>
+
+namespace TestQt {
+
+QString libraryPath(LibraryPath path)
+{
+    return QLibraryInfo::path(path);
+}
+
+QString helpGeneratorPath()
+{
+    return QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QLatin1String("/qhelpgenerator");
+}
+
+xcb_connection_t *applicationConnection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+bool hasGlobalStrut()
+{
+    return false;
+}
+
+QSize applicationGlobalStrut()
+{
+    return QSize();
+}
+
+bool hasHighDpiPixmapsAttribute()
+{
+    return false;
+}
+
+bool highDpiPixmapsAttribute()
+{
+    return true;
+}
+
+void setHighDpiPixmapsAttribute(bool on)
+{
+    Q_UNUSED(on)
+}
+
+} // namespace TestQt
