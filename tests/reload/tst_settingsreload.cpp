@@ -5,6 +5,7 @@
 #include "loadedtheme.h"
 #include "propertynotifyrecorder.h"
 #include "testenvironment.h"
+#include "themecontract.h"
 #include "toolkitsettingswriter.h"
 #include "x11client.h"
 
@@ -77,7 +78,7 @@ void tst_SettingsReload::initTestCase()
 
 void tst_SettingsReload::settingsAtomNamesTheDisplay()
 {
-    QLibrary module(QStringLiteral(ZEL_PLUGIN_PATH "/platformthemes/libzelplatformtheme.so"));
+    QLibrary module(themeModulePath());
     const auto *exported = reinterpret_cast<const xcb_atom_t *>(module.resolve("settingsAtom"));
     QVERIFY2(exported, qPrintable(module.errorString()));
     QVERIFY(settingsProperty != XCB_ATOM_NONE);

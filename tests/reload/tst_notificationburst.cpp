@@ -5,6 +5,8 @@
 
 #include "loadedtheme.h"
 #include "testenvironment.h"
+#include "toolkitsettingswriter.h"
+#include "x11client.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -14,53 +16,33 @@
 #include <QtTest>
 #include <qpa/qwindowsysteminterface.h>
 
-#include <xcb/xcb.h>
-
 #include <malloc.h>
 
 namespace {
 
-// A second X client, as the desktop's settings daemon would be.
+// The desktop's settings daemon, as a second X client.
 class SettingsAnnouncer
 {
 public:
     SettingsAnnouncer()
     {
-        connection = xcb_connect(nullptr, &screenNumber);
-        if (xcb_connection_has_error(connection))
+        if (!client.isConnected())
             return;
-        const xcb_setup_t *setup = xcb_get_setup(connection);
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
-        root = it.data->root;
         const QByteArray name = qEnvironmentVariableIsSet("OTHER") ? QByteArray("SOMETHING_ELSE") : "_QT_SETTINGS_TIMESTAMP_" + qgetenv("DISPLAY");
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, false, uint16_t(name.size()), name.constData()), nullptr);
-        if (reply)
-            atom = reply->atom;
-        free(reply);
+        atom = client.atom(name);
     }
-    ~SettingsAnnouncer() { xcb_disconnect(connection); }
 
     bool isValid() const { return atom != XCB_ATOM_NONE; }
 
     void announce(int count)
     {
-        for (int i = 0; i < count; ++i) {
-            const quint32 stamp = ++serial;
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, atom, XCB_ATOM_CARDINAL, 32, 1, &stamp);
-        }
-        xcb_aux_sync();
+        for (int i = 0; i < count; ++i)
+            client.queueCardinal(client.root(), atom, ++serial);
+        client.sync();
     }
 
 private:
-    void xcb_aux_sync()
-    {
-        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    }
-
-    xcb_connection_t *connection = nullptr;
-    int screenNumber = 0;
-    xcb_window_t root = XCB_WINDOW_NONE;
+    X11Client client;
     xcb_atom_t atom = XCB_ATOM_NONE;
     quint32 serial = 0;
 };
@@ -91,11 +73,9 @@ size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
-QByteArray settings(const char *style, int filler)
+bool writeSettings(const char *style)
 {
-    // The filler changes the file's size, so QSettings sees every rewrite.
-    return QByteArray("[Qt]\nstyle=") + style + "\nfont=\"DejaVu Sans,11,-1,5,50,0,0,0,0,0\"\n# "
-        + QByteArray(filler, 'x') + '\n';
+    return ToolkitSettingsWriter::write({QString::fromLatin1(style), QStringLiteral("DejaVu Sans,11,-1,5,50,0,0,0,0,0"), QColor()});
 }
 
 } // namespace
@@ -108,7 +88,7 @@ public:
     static void initMain()
     {
         TestEnvironment::isolate();
-        TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), settings("Windows", 1));
+        writeSettings("Windows");
     }
 
 private Q_SLOTS:
@@ -117,7 +97,7 @@ private Q_SLOTS:
     void halfWrittenFile();
 
 private:
-    void settleOn(const char *style, int filler);
+    void settleOn(const char *style);
 
     QWidget window;
     SettingsAnnouncer announcer;
@@ -137,9 +117,9 @@ void tst_NotificationBurst::initTestCase()
 
 // Rewrites the settings and announces once more; the application has handled
 // everything before once its style is the one named.
-void tst_NotificationBurst::settleOn(const char *style, int filler)
+void tst_NotificationBurst::settleOn(const char *style)
 {
-    QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), settings(style, filler)));
+    QVERIFY(writeSettings(style));
     announcer.announce(1);
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::style()->objectName(), QString::fromLatin1(style).toLower(), 60000);
 }
@@ -151,13 +131,13 @@ void tst_NotificationBurst::burstKeepsMemoryFlat()
     // number of theme changes queued at once and stays there.
     const int burst = 3000;
     announcer.announce(burst);
-    settleOn("Fusion", 2);
+    settleOn("Fusion");
     const size_t before = heapInUse();
 
     StyleChangeCounter counter;
     window.installEventFilter(&counter);
     announcer.announce(burst);
-    settleOn("Windows", 3);
+    settleOn("Windows");
     window.removeEventFilter(&counter);
     const size_t after = heapInUse();
     // Every notification was a reload of its own: none merged, none lost.
@@ -186,7 +166,7 @@ void tst_NotificationBurst::halfWrittenFile()
     QCOMPARE(QApplication::style()->objectName(), QStringLiteral("windows"));
     QVERIFY(window.isVisible());
 
-    settleOn("Fusion", 4);
+    settleOn("Fusion");
 }
 
 QTEST_MAIN(tst_NotificationBurst)
