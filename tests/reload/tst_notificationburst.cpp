@@ -116,12 +116,15 @@ void tst_NotificationBurst::initTestCase()
 }
 
 // Rewrites the settings and announces once more; the application has handled
-// everything before once its style is the one named.
+// everything before once its style is the one named. That tells only if the
+// style in force is another one.
 void tst_NotificationBurst::settleOn(const char *style)
 {
+    const QString name = QString::fromLatin1(style).toLower();
+    QVERIFY2(QApplication::style()->objectName() != name, "the style is in force already: nothing to wait for");
     QVERIFY(writeSettings(style));
     announcer.announce(1);
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::style()->objectName(), QString::fromLatin1(style).toLower(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::style()->objectName(), name, 60000);
 }
 
 void tst_NotificationBurst::burstKeepsMemoryFlat()
@@ -130,6 +133,8 @@ void tst_NotificationBurst::burstKeepsMemoryFlat()
     // and the capacity of its window-system event queue, which grows to the
     // number of theme changes queued at once and stays there.
     const int burst = 3000;
+    if (QApplication::style()->objectName() == QLatin1String("fusion"))
+        settleOn("Windows");
     announcer.announce(burst);
     settleOn("Fusion");
     const size_t before = heapInUse();
@@ -155,6 +160,7 @@ void tst_NotificationBurst::burstKeepsMemoryFlat()
 
 void tst_NotificationBurst::halfWrittenFile()
 {
+    const QString styleBefore = QApplication::style()->objectName();
     // The desktop is still writing: the reload sees a truncated file.
     QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), "[Qt]\nstyle=Fus"));
     announcer.announce(5);
@@ -163,10 +169,10 @@ void tst_NotificationBurst::halfWrittenFile()
     announcer.announce(5);
     QTRY_COMPARE(loadedTheme()->styleName, QStringLiteral("ZelPlastique"));
     // An unknown style name leaves the application's style alone.
-    QCOMPARE(QApplication::style()->objectName(), QStringLiteral("windows"));
+    QCOMPARE(QApplication::style()->objectName(), styleBefore);
     QVERIFY(window.isVisible());
 
-    settleOn("Fusion");
+    settleOn(styleBefore == QLatin1String("fusion") ? "Windows" : "Fusion");
 }
 
 QTEST_MAIN(tst_NotificationBurst)
