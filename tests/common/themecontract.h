@@ -1,6 +1,7 @@
 #ifndef THEMECONTRACT_H
 #define THEMECONTRACT_H
 
+#include <QByteArray>
 #include <QString>
 
 #ifndef ZEL_PLUGIN_PATH
@@ -14,6 +15,13 @@
 inline QString themeModulePath()
 {
     return QStringLiteral(ZEL_PLUGIN_PATH "/platformthemes/libzelplatformtheme.so");
+}
+
+// The root-window property whose changes announce new settings to the
+// applications on this display.
+inline QByteArray settingsPropertyName()
+{
+    return "_QT_SETTINGS_TIMESTAMP_" + qgetenv("DISPLAY");
 }
 
 // The application property under which the file-dialog helper publishes its

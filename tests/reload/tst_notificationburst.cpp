@@ -5,6 +5,7 @@
 
 #include "loadedtheme.h"
 #include "testenvironment.h"
+#include "themecontract.h"
 #include "toolkitsettingswriter.h"
 #include "x11client.h"
 
@@ -28,7 +29,7 @@ public:
     {
         if (!client.isConnected())
             return;
-        const QByteArray name = qEnvironmentVariableIsSet("OTHER") ? QByteArray("SOMETHING_ELSE") : "_QT_SETTINGS_TIMESTAMP_" + qgetenv("DISPLAY");
+        const QByteArray name = qEnvironmentVariableIsSet("OTHER") ? QByteArray("SOMETHING_ELSE") : settingsPropertyName();
         atom = client.atom(name);
     }
 

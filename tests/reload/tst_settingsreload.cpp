@@ -22,11 +22,6 @@ namespace {
 const ToolkitSettingsWriter::Version initial = {
     QStringLiteral("Fusion"), QStringLiteral("DejaVu Sans,10,-1,5,50,0,0,0,0,0"), QColor(0x33, 0x66, 0x99)};
 
-QByteArray settingsPropertyName()
-{
-    return "_QT_SETTINGS_TIMESTAMP_" + qgetenv("DISPLAY");
-}
-
 QColor windowColor()
 {
     return QGuiApplication::palette().color(QPalette::Active, QPalette::Window);
