@@ -104,7 +104,10 @@ private Q_SLOTS:
     void distanceWithoutUsableResolution();
 
 private:
-    static void writeStyle(const char *style) { ToolkitSettingsWriter::write({QString::fromLatin1(style), QString(), QColor()}); }
+    static void writeStyle(const char *style)
+    {
+        ToolkitSettingsWriter::write({QString::fromLatin1(style), QString(), QColor()});
+    }
 
     std::unique_ptr<ZelPlatformTheme> theme;
 };

@@ -29,7 +29,8 @@ public:
     {
         if (!client.isConnected())
             return;
-        const QByteArray name = qEnvironmentVariableIsSet("OTHER") ? QByteArray("SOMETHING_ELSE") : settingsPropertyName();
+        const QByteArray name =
+            qEnvironmentVariableIsSet("OTHER") ? QByteArray("SOMETHING_ELSE") : settingsPropertyName();
         atom = client.atom(name);
     }
 
@@ -76,7 +77,8 @@ size_t heapInUse()
 
 bool writeSettings(const char *style)
 {
-    return ToolkitSettingsWriter::write({QString::fromLatin1(style), QStringLiteral("DejaVu Sans,11,-1,5,50,0,0,0,0,0"), QColor()});
+    return ToolkitSettingsWriter::write(
+        {QString::fromLatin1(style), QStringLiteral("DejaVu Sans,11,-1,5,50,0,0,0,0,0"), QColor()});
 }
 
 } // namespace
