@@ -6,8 +6,9 @@
 // everything on as Qt converted it; nothing may crash, hang or be used after
 // it has gone.
 
-#include "../dialogs/helperfixture.h"
+#include "helperfixture.h"
 #include "testenvironment.h"
+#include "themecontract.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -18,8 +19,6 @@
 #include <memory>
 
 namespace {
-
-const char extraProperty[] = "zelFileDialogExtra";
 
 QString megabyte(QChar c)
 {
@@ -74,7 +73,7 @@ void tst_FileDialogOptions::init()
     DialogRecorder::setExternal(false);
     DialogRecorder::setModal(false);
     DialogRecorder::clear();
-    qApp->setProperty(extraProperty, QVariant());
+    qApp->setProperty(fileDialogExtraProperty, QVariant());
 }
 
 void tst_FileDialogOptions::cleanup()
@@ -82,7 +81,7 @@ void tst_FileDialogOptions::cleanup()
     DialogRecorder::setModal(false);
     QVERIFY(DialogRecorder::fileDialogs().isEmpty());
     QVERIFY(DialogRecorder::dirDialogs().isEmpty());
-    QVERIFY(!qApp->property(extraProperty).isValid());
+    QVERIFY(!qApp->property(fileDialogExtraProperty).isValid());
 }
 
 void tst_FileDialogOptions::urls_data()
@@ -382,7 +381,7 @@ void tst_FileDialogOptions::deletedDuringExec()
     QVERIFY(!answering);
     QVERIFY(!extra);
     QCOMPARE(DialogRecorder::functions(dialog).constLast(), QByteArray("delete"));
-    QVERIFY(!qApp->property(extraProperty).isValid());
+    QVERIFY(!qApp->property(fileDialogExtraProperty).isValid());
     if (deletion == InAboutToAccept) {
         // The acceptance options were applied before the receiver that ended it all.
         QCOMPARE(DialogRecorder::functions(dialog),

@@ -3,6 +3,7 @@
 // working themes, and nothing of the module stays mapped once unloaded.
 
 #include "testenvironment.h"
+#include "themecontract.h"
 
 #include <QApplication>
 #include <QFile>
@@ -40,7 +41,7 @@ private Q_SLOTS:
 
 void tst_ModuleUnload::unloadAndLoadAgain()
 {
-    const QString module = QStringLiteral(ZEL_PLUGIN_PATH "/platformthemes/libzelplatformtheme.so");
+    const QString module = themeModulePath();
     QVERIFY(!moduleMapped(module));
     for (int round = 0; round < 3; ++round) {
         QPluginLoader loader(module);

@@ -91,6 +91,16 @@ void X11Client::sendPropertyNotify(xcb_window_t window, xcb_atom_t property)
     xcb_flush(c);
 }
 
+void X11Client::queueCardinal(xcb_window_t window, xcb_atom_t property, quint32 value)
+{
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_CARDINAL, 32, 1, &value);
+}
+
+void X11Client::sync()
+{
+    roundTrip(c);
+}
+
 X11Client::Property X11Client::property(xcb_window_t window, xcb_atom_t property) const
 {
     Property result;

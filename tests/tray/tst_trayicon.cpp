@@ -3,8 +3,8 @@
 // X11 tray where one runs, the D-Bus status-notifier tray otherwise, and
 // always the D-Bus one in the mobile session.
 
+#include "classictray.h"
 #include "loadedtheme.h"
-#include "qtversion.h"
 #include "statusnotifierwatcher.h"
 #include "testenvironment.h"
 #include "x11client.h"
@@ -20,17 +20,6 @@
 #include <utility>
 
 namespace {
-
-// What Qt's own X11 tray embedding looks for as well.
-bool classicTrayFound()
-{
-    void *tray = QGuiApplication::platformNativeInterface()->nativeResourceForScreen(
-        "traywindow", QGuiApplication::primaryScreen());
-    // Qt now follows the tray window; that must reach the server before the
-    // window can go, or Qt would never hear of its end.
-    X11Client::roundTrip(TestQt::applicationConnection());
-    return tray != nullptr;
-}
 
 void setSession(const QByteArray &session)
 {

@@ -5,6 +5,7 @@
 #include "loadedtheme.h"
 #include "propertynotifyrecorder.h"
 #include "testenvironment.h"
+#include "themecontract.h"
 #include "toolkitsettingswriter.h"
 #include "x11client.h"
 
@@ -53,7 +54,7 @@ void tst_SettingsReloadGuiApplication::neverReloads()
     theme->systemPalette.setColor(QPalette::Window, untoldColor);
 
     const xcb_window_t root = client.root();
-    const xcb_atom_t settingsProperty = client.atom("_QT_SETTINGS_TIMESTAMP_" + qgetenv("DISPLAY"));
+    const xcb_atom_t settingsProperty = client.atom(settingsPropertyName());
     const ToolkitSettingsWriter::Version changed = ToolkitSettingsWriter::unused();
     for (int step = 1; step <= 3; ++step) {
         QVERIFY(ToolkitSettingsWriter::write(changed));

@@ -2,6 +2,7 @@
 // panel shows items) and without a classic X11 tray, an application under the
 // theme gets no platform tray icon, in any session.
 
+#include "classictray.h"
 #include "loadedtheme.h"
 #include "statusnotifierwatcher.h"
 #include "testenvironment.h"
@@ -32,8 +33,7 @@ void tst_TrayIconWithoutHost::initTestCase()
 {
     QVERIFY(loadedTheme());
     QVERIFY(watcher.publish());
-    QVERIFY(!QGuiApplication::platformNativeInterface()->nativeResourceForScreen(
-        "traywindow", QGuiApplication::primaryScreen()));
+    QVERIFY(!classicTrayFound());
 }
 
 void tst_TrayIconWithoutHost::noTrayIcon_data()

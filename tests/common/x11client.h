@@ -33,6 +33,11 @@ public:
     void deleteProperty(xcb_window_t window, xcb_atom_t property);
     // A PropertyNotify for the root's listeners, sent with SendEvent.
     void sendPropertyNotify(xcb_window_t window, xcb_atom_t property);
+    // A CARDINAL value, queued without a flush, so that a burst of changes
+    // leaves in as few writes as xcb needs; sync() sends them.
+    void queueCardinal(xcb_window_t window, xcb_atom_t property, quint32 value);
+    // Sends what is queued and returns once the server has handled it.
+    void sync();
 
     struct Property
     {

@@ -6,6 +6,7 @@
 #include "propertynotifyrecorder.h"
 #include "qtversion.h"
 #include "testenvironment.h"
+#include "themecontract.h"
 #include "toolkitsettingswriter.h"
 #include "x11client.h"
 
@@ -20,11 +21,6 @@ namespace {
 
 const ToolkitSettingsWriter::Version initial = {
     QStringLiteral("Fusion"), QStringLiteral("DejaVu Sans,10,-1,5,50,0,0,0,0,0"), QColor(0x33, 0x66, 0x99)};
-
-QByteArray settingsPropertyName()
-{
-    return "_QT_SETTINGS_TIMESTAMP_" + qgetenv("DISPLAY");
-}
 
 QColor windowColor()
 {
@@ -77,7 +73,7 @@ void tst_SettingsReload::initTestCase()
 
 void tst_SettingsReload::settingsAtomNamesTheDisplay()
 {
-    QLibrary module(QStringLiteral(ZEL_PLUGIN_PATH "/platformthemes/libzelplatformtheme.so"));
+    QLibrary module(themeModulePath());
     const auto *exported = reinterpret_cast<const xcb_atom_t *>(module.resolve("settingsAtom"));
     QVERIFY2(exported, qPrintable(module.errorString()));
     QVERIFY(settingsProperty != XCB_ATOM_NONE);

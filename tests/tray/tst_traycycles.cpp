@@ -5,6 +5,7 @@
 // crash, and what the theme and the tray it chose keep may not grow with the
 // number of icons.
 
+#include "classictray.h"
 #include "loadedtheme.h"
 #include "qtversion.h"
 #include "statusnotifierwatcher.h"
@@ -29,16 +30,6 @@ const int warmUp = 50;
 const int cycles = 300;
 // Each costs a bus connection that stays (see statusNotifierIconsShown), and time.
 const int shownStatusNotifierCycles = 150;
-
-bool classicTrayFound()
-{
-    void *tray = QGuiApplication::platformNativeInterface()->nativeResourceForScreen(
-        "traywindow", QGuiApplication::primaryScreen());
-    // Qt now follows the tray window; that must reach the server before the
-    // window can go, or Qt would never hear of its end.
-    X11Client::roundTrip(TestQt::applicationConnection());
-    return tray != nullptr;
-}
 
 } // namespace
 

@@ -23,10 +23,11 @@ Q_DECLARE_METATYPE(Files)
 
 namespace {
 
-const QString userSettings = QStringLiteral(".config/Trolltech.conf");
+// Below the home of each row, which the probe takes as its own.
+const QString userSettings = TestEnvironment::toolkitSettingsPath();
 const QString systemSettings = QStringLiteral("xdg/Trolltech.conf");
-const QString themeFile = QStringLiteral(".zel/theme/current.themerc");
-const QString paletteFile = QStringLiteral(".zel/paletterc");
+const QString themeFile = TestEnvironment::themeFilePath();
+const QString paletteFile = TestEnvironment::paletteFilePath();
 
 QString fontString(const QString &description)
 {

@@ -10,12 +10,16 @@ int ToolkitSettingsWriter::writes = 0;
 bool ToolkitSettingsWriter::write(const Version &version)
 {
     ++writes;
-    QStringList colors;
-    for (int role = 0; role < QPalette::NColorRoles; ++role)
-        colors.append(version.color.name());
-    const QByteArray list = colors.join(QLatin1String(", ")).toLatin1();
-    QByteArray text = "[Qt]\nstyle=" + version.style.toUtf8() + "\nfont=\"" + version.font.toUtf8() + "\"\n";
-    text += "Palette\\active=" + list + "\nPalette\\inactive=" + list + "\nPalette\\disabled=" + list + '\n';
+    QByteArray text = "[Qt]\nstyle=" + version.style.toUtf8() + '\n';
+    if (!version.font.isEmpty())
+        text += "font=\"" + version.font.toUtf8() + "\"\n";
+    if (version.color.isValid()) {
+        QStringList colors;
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            colors.append(version.color.name());
+        const QByteArray list = colors.join(QLatin1String(", ")).toLatin1();
+        text += "Palette\\active=" + list + "\nPalette\\inactive=" + list + "\nPalette\\disabled=" + list + '\n';
+    }
     text += "padding=" + QByteArray(writes * 100, 'x') + '\n';
     return TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), text);
 }

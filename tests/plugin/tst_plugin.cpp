@@ -3,6 +3,7 @@
 // and runs under Qt's generic theme, so the module is loaded exactly once.
 
 #include "testenvironment.h"
+#include "themecontract.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -38,7 +39,7 @@ private:
 
 void tst_Plugin::initTestCase()
 {
-    modulePath = QStringLiteral(ZEL_PLUGIN_PATH "/platformthemes/libzelplatformtheme.so");
+    modulePath = themeModulePath();
     QVERIFY(QFile::exists(modulePath));
     QLibrary library(modulePath);
     QVERIFY2(library.load(), qPrintable(library.errorString()));

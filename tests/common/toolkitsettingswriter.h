@@ -14,8 +14,8 @@ public:
     struct Version
     {
         QString style;
-        QString font;
-        QColor color; // every colour role of every group
+        QString font; // none written when empty
+        QColor color; // every colour role of every group; none written when invalid
     };
 
     static bool write(const Version &version);

@@ -5,6 +5,9 @@
 
 #include "loadedtheme.h"
 #include "testenvironment.h"
+#include "themecontract.h"
+#include "toolkitsettingswriter.h"
+#include "x11client.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -14,53 +17,34 @@
 #include <QtTest>
 #include <qpa/qwindowsysteminterface.h>
 
-#include <xcb/xcb.h>
-
 #include <malloc.h>
 
 namespace {
 
-// A second X client, as the desktop's settings daemon would be.
+// The desktop's settings daemon, as a second X client.
 class SettingsAnnouncer
 {
 public:
     SettingsAnnouncer()
     {
-        connection = xcb_connect(nullptr, &screenNumber);
-        if (xcb_connection_has_error(connection))
+        if (!client.isConnected())
             return;
-        const xcb_setup_t *setup = xcb_get_setup(connection);
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
-        root = it.data->root;
-        const QByteArray name = qEnvironmentVariableIsSet("OTHER") ? QByteArray("SOMETHING_ELSE") : "_QT_SETTINGS_TIMESTAMP_" + qgetenv("DISPLAY");
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, false, uint16_t(name.size()), name.constData()), nullptr);
-        if (reply)
-            atom = reply->atom;
-        free(reply);
+        const QByteArray name =
+            qEnvironmentVariableIsSet("OTHER") ? QByteArray("SOMETHING_ELSE") : settingsPropertyName();
+        atom = client.atom(name);
     }
-    ~SettingsAnnouncer() { xcb_disconnect(connection); }
 
     bool isValid() const { return atom != XCB_ATOM_NONE; }
 
     void announce(int count)
     {
-        for (int i = 0; i < count; ++i) {
-            const quint32 stamp = ++serial;
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, atom, XCB_ATOM_CARDINAL, 32, 1, &stamp);
-        }
-        xcb_aux_sync();
+        for (int i = 0; i < count; ++i)
+            client.queueCardinal(client.root(), atom, ++serial);
+        client.sync();
     }
 
 private:
-    void xcb_aux_sync()
-    {
-        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    }
-
-    xcb_connection_t *connection = nullptr;
-    int screenNumber = 0;
-    xcb_window_t root = XCB_WINDOW_NONE;
+    X11Client client;
     xcb_atom_t atom = XCB_ATOM_NONE;
     quint32 serial = 0;
 };
@@ -91,11 +75,10 @@ size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
-QByteArray settings(const char *style, int filler)
+bool writeSettings(const char *style)
 {
-    // The filler changes the file's size, so QSettings sees every rewrite.
-    return QByteArray("[Qt]\nstyle=") + style + "\nfont=\"DejaVu Sans,11,-1,5,50,0,0,0,0,0\"\n# "
-        + QByteArray(filler, 'x') + '\n';
+    return ToolkitSettingsWriter::write(
+        {QString::fromLatin1(style), QStringLiteral("DejaVu Sans,11,-1,5,50,0,0,0,0,0"), QColor()});
 }
 
 } // namespace
@@ -108,7 +91,7 @@ public:
     static void initMain()
     {
         TestEnvironment::isolate();
-        TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), settings("Windows", 1));
+        writeSettings("Windows");
     }
 
 private Q_SLOTS:
@@ -117,7 +100,7 @@ private Q_SLOTS:
     void halfWrittenFile();
 
 private:
-    void settleOn(const char *style, int filler);
+    void settleOn(const char *style);
 
     QWidget window;
     SettingsAnnouncer announcer;
@@ -136,12 +119,15 @@ void tst_NotificationBurst::initTestCase()
 }
 
 // Rewrites the settings and announces once more; the application has handled
-// everything before once its style is the one named.
-void tst_NotificationBurst::settleOn(const char *style, int filler)
+// everything before once its style is the one named. That tells only if the
+// style in force is another one.
+void tst_NotificationBurst::settleOn(const char *style)
 {
-    QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), settings(style, filler)));
+    const QString name = QString::fromLatin1(style).toLower();
+    QVERIFY2(QApplication::style()->objectName() != name, "the style is in force already: nothing to wait for");
+    QVERIFY(writeSettings(style));
     announcer.announce(1);
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::style()->objectName(), QString::fromLatin1(style).toLower(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::style()->objectName(), name, 60000);
 }
 
 void tst_NotificationBurst::burstKeepsMemoryFlat()
@@ -150,14 +136,16 @@ void tst_NotificationBurst::burstKeepsMemoryFlat()
     // and the capacity of its window-system event queue, which grows to the
     // number of theme changes queued at once and stays there.
     const int burst = 3000;
+    if (QApplication::style()->objectName() == QLatin1String("fusion"))
+        settleOn("Windows");
     announcer.announce(burst);
-    settleOn("Fusion", 2);
+    settleOn("Fusion");
     const size_t before = heapInUse();
 
     StyleChangeCounter counter;
     window.installEventFilter(&counter);
     announcer.announce(burst);
-    settleOn("Windows", 3);
+    settleOn("Windows");
     window.removeEventFilter(&counter);
     const size_t after = heapInUse();
     // Every notification was a reload of its own: none merged, none lost.
@@ -175,6 +163,7 @@ void tst_NotificationBurst::burstKeepsMemoryFlat()
 
 void tst_NotificationBurst::halfWrittenFile()
 {
+    const QString styleBefore = QApplication::style()->objectName();
     // The desktop is still writing: the reload sees a truncated file.
     QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), "[Qt]\nstyle=Fus"));
     announcer.announce(5);
@@ -183,10 +172,10 @@ void tst_NotificationBurst::halfWrittenFile()
     announcer.announce(5);
     QTRY_COMPARE(loadedTheme()->styleName, QStringLiteral("ZelPlastique"));
     // An unknown style name leaves the application's style alone.
-    QCOMPARE(QApplication::style()->objectName(), QStringLiteral("windows"));
+    QCOMPARE(QApplication::style()->objectName(), styleBefore);
     QVERIFY(window.isVisible());
 
-    settleOn("Fusion", 4);
+    settleOn(styleBefore == QLatin1String("fusion") ? "Windows" : "Fusion");
 }
 
 QTEST_MAIN(tst_NotificationBurst)

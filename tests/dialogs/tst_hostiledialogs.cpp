@@ -7,8 +7,9 @@
 // an application gets from Qt's own dialog, it gets from ours: the same
 // answer, and no crash where Qt's own dialog has none.
 
-#include "../dialogs/person.h"
+#include "person.h"
 #include "testenvironment.h"
+#include "themecontract.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,8 +29,6 @@
 #endif
 
 namespace {
-
-const char extraProperty[] = "zelFileDialogExtra";
 
 enum Option { DirectoryUrl, SelectedUrl, SidebarUrls, NameFilters, NameFilter, Title, DefaultSuffix };
 
@@ -140,7 +139,7 @@ void tst_HostileDialogs::initTestCase()
 void tst_HostileDialogs::init()
 {
     QTRY_VERIFY(noFileDialogLeft());
-    QVERIFY(!qApp->property(extraProperty).isValid());
+    QVERIFY(!qApp->property(fileDialogExtraProperty).isValid());
 }
 
 void tst_HostileDialogs::hostileOptions_data()
@@ -265,7 +264,7 @@ void tst_HostileDialogs::deletedDuringExec()
         }
         if (!throughLibrary)
             return;
-        QObject *extra = qApp->property(extraProperty).value<QObject *>();
+        QObject *extra = qApp->property(fileDialogExtraProperty).value<QObject *>();
         QCOMPARE(extra, shown);
         const char *signal = deletion == InLibraryAboutToAccept ? SIGNAL(aboutToAccept())
             : deletion == InLibraryAccepted                     ? SIGNAL(accepted())
@@ -284,7 +283,7 @@ void tst_HostileDialogs::deletedDuringExec()
         QVERIFY(!person->gaveUp);
     QTRY_VERIFY(!m_victim);
     QTRY_VERIFY(noFileDialogLeft());
-    QVERIFY(!qApp->property(extraProperty).isValid());
+    QVERIFY(!qApp->property(fileDialogExtraProperty).isValid());
 }
 
 void tst_HostileDialogs::deletedWhileOpen()
@@ -303,7 +302,7 @@ void tst_HostileDialogs::deletedWhileOpen()
     QVERIFY(!person.gaveUp);
     QCOMPARE(chosen, path(QStringLiteral("alpha.txt")));
     QVERIFY(noFileDialogLeft());
-    QVERIFY(!qApp->property(extraProperty).isValid());
+    QVERIFY(!qApp->property(fileDialogExtraProperty).isValid());
 }
 
 void tst_HostileDialogs::libraryDialogDeletedDuringExec()
@@ -322,7 +321,7 @@ void tst_HostileDialogs::libraryDialogDeletedDuringExec()
         if (!shown)
             return;
         watch.stop();
-        extra = qApp->property(extraProperty).value<QObject *>();
+        extra = qApp->property(fileDialogExtraProperty).value<QObject *>();
         QCOMPARE(extra.data(), shown);
         delete extra.data();
     });
@@ -331,7 +330,7 @@ void tst_HostileDialogs::libraryDialogDeletedDuringExec()
 
     QVERIFY(!watch.isActive());
     QVERIFY(!extra);
-    QVERIFY(!qApp->property(extraProperty).isValid());
+    QVERIFY(!qApp->property(fileDialogExtraProperty).isValid());
     // The run ended as a cancelled one, and the application's dialog knows it closed.
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(rejected.count(), 1);
