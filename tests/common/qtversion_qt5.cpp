@@ -1,23 +1,23 @@
 #include "qtversion.h"
 
 #include <QApplication>
-#include "qtversion.h"
+#include <QX11Info>
 
 namespace TestQt {
 
 QString libraryPath(LibraryPath path)
 {
-    return TestQt::libraryPath(path);
+    return QLibraryInfo::location(path);
 }
 
 QString helpGeneratorPath()
 {
-    return TestQt::libraryPath(QLibraryInfo::BinariesPath) + QLatin1String("/qhelpgenerator");
+    return QLibraryInfo::location(QLibraryInfo::BinariesPath) + QLatin1String("/qhelpgenerator");
 }
 
 xcb_connection_t *applicationConnection()
 {
-    return TestQt::applicationConnection();
+    return QX11Info::connection();
 }
 
 bool hasGlobalStrut()
