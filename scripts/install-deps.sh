@@ -7,7 +7,7 @@ PACKAGES="
 build-essential cmake pkg-config
 qtbase5-dev qtbase5-private-dev libqt5x11extras5-dev
 libxcb1-dev libx11-dev
-xvfb xauth x11-utils xdotool
+xvfb xauth x11-utils x11-xserver-utils xdotool
 dbus valgrind
 qt5-assistant qttools5-dev-tools
 fonts-dejavu-core

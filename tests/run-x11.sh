@@ -28,6 +28,14 @@ read -r display_number <"$fifo_dir/display"
 export DISPLAY=":$display_number"
 unset WAYLAND_DISPLAY XAUTHORITY
 
+if [ -n "$dpi" ]; then
+    # Qt 5 takes the physical size from the core screen, which -dpi sets; Qt 6
+    # takes it from the RandR monitors, whose size Xvfb fixes at 96 dpi. A
+    # monitor of the core screen's millimetres tells both the same.
+    size=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels (\([0-9]*\)x\([0-9]*\) millimeters).*/\1\/\3x\2\/\4/p')
+    xrandr --setmonitor run-x11 "$size+0+0" screen >/dev/null
+fi
+
 if [ -n "$dbus" ]; then
     dbus-run-session -- "$@"
 else

@@ -76,6 +76,9 @@ ZelPlatformTheme::~ZelPlatformTheme()
 {
     delete settingsMonitor;
     settingsMonitor = nullptr;
+    // Qt 6 warns about a handler deleted while registered.
+    if (urlHandler)
+        QDesktopServices::unsetUrlHandler(QStringLiteral("help"));
     delete urlHandler;
     urlHandler = nullptr;
 }

@@ -284,9 +284,15 @@ void tst_ApplicationView::fonts()
 
 void tst_ApplicationView::applicationFonts()
 {
-    QCOMPARE(theme->systemFont.toString(), QStringLiteral("Noto Sans,13,-1,5,50,0,0,0,0,0"));
-    QCOMPARE(theme->fixedFont.toString(), QStringLiteral("Noto Mono,11,-1,5,50,0,0,0,0,0"));
-    QCOMPARE(theme->smallFont.toString(), QStringLiteral("Noto Sans,8,-1,5,50,0,0,0,0,0"));
+    // As this Qt writes the descriptions of the settings file (Qt 6 has more fields).
+    const auto described = [](const char *description) {
+        QFont font;
+        font.fromString(QLatin1String(description));
+        return font.toString();
+    };
+    QCOMPARE(theme->systemFont.toString(), described("Noto Sans,13,-1,5,50,0,0,0,0,0"));
+    QCOMPARE(theme->fixedFont.toString(), described("Noto Mono,11,-1,5,50,0,0,0,0,0"));
+    QCOMPARE(theme->smallFont.toString(), described("Noto Sans,8,-1,5,50,0,0,0,0,0"));
 
     QCOMPARE(QGuiApplication::font().toString(), theme->systemFont.toString());
     QCOMPARE(QFontDatabase::systemFont(QFontDatabase::GeneralFont).toString(), theme->systemFont.toString());

@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <xcb/xcb.h>
 
@@ -20,8 +21,16 @@ QString libraryPath(LibraryPath path);
 // executables in Qt 6.
 QString helpGeneratorPath();
 
+// The functions every Qt plugin exports, sorted.
+QStringList pluginEntryPoints();
+
 // The application's own xcb connection, null off X11.
 xcb_connection_t *applicationConnection();
+
+// How many StyleChange events a widget receives for one reload of the theme:
+// the new style's, and in Qt 6 one more for the theme change, which Qt 5 does
+// not send to widgets.
+int styleChangesPerReload();
 
 // Qt 6 has no global strut: a test of the applied strut is Qt 5's alone.
 bool hasGlobalStrut();

@@ -15,9 +15,19 @@ QString helpGeneratorPath()
     return QLibraryInfo::location(QLibraryInfo::BinariesPath) + QLatin1String("/qhelpgenerator");
 }
 
+QStringList pluginEntryPoints()
+{
+    return {QStringLiteral("qt_plugin_instance"), QStringLiteral("qt_plugin_query_metadata")};
+}
+
 xcb_connection_t *applicationConnection()
 {
     return QX11Info::connection();
+}
+
+int styleChangesPerReload()
+{
+    return 1;
 }
 
 bool hasGlobalStrut()

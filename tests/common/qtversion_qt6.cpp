@@ -14,10 +14,20 @@ QString helpGeneratorPath()
     return QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QLatin1String("/qhelpgenerator");
 }
 
+QStringList pluginEntryPoints()
+{
+    return {QStringLiteral("qt_plugin_instance"), QStringLiteral("qt_plugin_query_metadata_v2")};
+}
+
 xcb_connection_t *applicationConnection()
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
+}
+
+int styleChangesPerReload()
+{
+    return 2;
 }
 
 bool hasGlobalStrut()

@@ -163,7 +163,9 @@ void tst_FileDialogHelper::fileDialogAtShow_data()
         << QStringList{
                QStringLiteral("new(null, 'Title', '/srv/data', '')"),
                QStringLiteral("extraObject()"),
-               QStringLiteral("setOptions(36)"),
+               // Qt's own bits, which Qt 6 renumbered: 36 in Qt 5, 20 in Qt 6.
+               QStringLiteral("setOptions(%1)")
+                   .arg(int(QFileDialogOptions::DontConfirmOverwrite | QFileDialogOptions::ReadOnly)),
                QStringLiteral("setDirectory('/srv/data')"),
                QStringLiteral("setSidebarUrls([file:///home, smb://host/share])"),
                QStringLiteral("setAcceptMode(1)"),

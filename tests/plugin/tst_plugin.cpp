@@ -2,6 +2,7 @@
 // process and the themes it hands out. The test opens the built module itself
 // and runs under Qt's generic theme, so the module is loaded exactly once.
 
+#include "qtversion.h"
 #include "testenvironment.h"
 #include "themecontract.h"
 
@@ -141,8 +142,10 @@ void tst_Plugin::exportsOnlyPluginEntryPoints()
     symbols.removeAll(QStringLiteral("_edata"));
     symbols.removeAll(QStringLiteral("_end"));
     symbols.sort();
-    QCOMPARE(symbols, (QStringList{QStringLiteral("qt_plugin_instance"), QStringLiteral("qt_plugin_query_metadata"),
-                                   QStringLiteral("settingsAtom")}));
+    QStringList expected = TestQt::pluginEntryPoints();
+    expected.append(QStringLiteral("settingsAtom"));
+    expected.sort();
+    QCOMPARE(symbols, expected);
 }
 
 void tst_Plugin::cleanupTestCase()

@@ -4,6 +4,7 @@
 // not grow with the number of reloads.
 
 #include "loadedtheme.h"
+#include "qtversion.h"
 #include "testenvironment.h"
 #include "themecontract.h"
 #include "toolkitsettingswriter.h"
@@ -149,7 +150,7 @@ void tst_NotificationBurst::burstKeepsMemoryFlat()
     window.removeEventFilter(&counter);
     const size_t after = heapInUse();
     // Every notification was a reload of its own: none merged, none lost.
-    QCOMPARE(counter.count, burst + 1);
+    QCOMPARE(counter.count, (burst + 1) * TestQt::styleChangesPerReload());
 
     QVERIFY(QApplication::font().family() == QLatin1String("DejaVu Sans"));
     QCOMPARE(loadedTheme()->styleName, QStringLiteral("Windows"));
