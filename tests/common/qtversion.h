@@ -24,6 +24,10 @@ QString helpGeneratorPath();
 // The functions every Qt plugin exports, sorted.
 QStringList pluginEntryPoints();
 
+// The soname of the file-dialog stand-in built for this Qt: the Qt 6 one has
+// the toolkit in its name.
+QString standInSoname();
+
 // The application's own xcb connection, null off X11.
 xcb_connection_t *applicationConnection();
 

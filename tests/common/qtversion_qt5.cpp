@@ -20,6 +20,11 @@ QStringList pluginEntryPoints()
     return {QStringLiteral("qt_plugin_instance"), QStringLiteral("qt_plugin_query_metadata")};
 }
 
+QString standInSoname()
+{
+    return QStringLiteral("libzelfiledialog.so.2");
+}
+
 xcb_connection_t *applicationConnection()
 {
     return QX11Info::connection();

@@ -19,6 +19,11 @@ QStringList pluginEntryPoints()
     return {QStringLiteral("qt_plugin_instance"), QStringLiteral("qt_plugin_query_metadata_v2")};
 }
 
+QString standInSoname()
+{
+    return QStringLiteral("libzelfiledialog-qt6.so.2");
+}
+
 xcb_connection_t *applicationConnection()
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -1,10 +1,11 @@
 #!/bin/sh
 # Builds the Debian packages with dpkg-buildpackage from a copy of the sources,
-# unpacks them into a throw-away root and checks that the plugin lands where Qt
-# looks for platform themes and the dialog library where the dynamic linker
-# looks, that the dependencies pin the Qt release, that an application loads
-# the packaged theme, and that lintian has nothing to report.
-#   check-debian-packages.sh SOURCE_DIR QT_PLUGIN_DIR PROBE
+# unpacks them into a throw-away root and checks, for the Qt 5 and the Qt 6
+# packages alike, that the plugin lands where that Qt looks for platform themes
+# and the dialog library where the dynamic linker looks, that the dependencies
+# pin the Qt release, that an application loads the packaged theme, that the
+# four packages share no file, and that lintian has nothing to report.
+#   check-debian-packages.sh SOURCE_DIR QT5_PLUGIN_DIR QT5_PROBE
 set -eu
 
 src=$(cd "$1" && pwd)
@@ -43,9 +44,15 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 libdir=/usr/lib/$multiarch
 plugin_deb=$(ls "$work"/qt5-zel-platformtheme_*.deb)
 library_deb=$(ls "$work"/libzelfiledialog2_*.deb)
-for deb in "$plugin_deb" "$library_deb"; do
+plugin6_deb=$(ls "$work"/qt6-zel-platformtheme_*.deb)
+library6_deb=$(ls "$work"/libzelfiledialog-qt6-2_*.deb)
+qt6_plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS)
+# Unpacked into one root, as if installed together: no file may be in two of them.
+for deb in "$plugin_deb" "$library_deb" "$plugin6_deb" "$library6_deb"; do
+    dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }'
     dpkg-deb -x "$deb" "$work/root"
-done
+done | sort | uniq -d >"$work/shared-files"
+[ -s "$work/shared-files" ] && fail "files in more than one package: $(cat "$work/shared-files")"
 
 plugin=$work/root$qt_plugins/platformthemes/libzelplatformtheme.so
 [ -f "$plugin" ] || fail "no plugin in $qt_plugins/platformthemes"
@@ -53,16 +60,27 @@ library=$work/root$libdir/libzelfiledialog.so.2
 [ -L "$library" ] || fail "no soname link libzelfiledialog.so.2 in $libdir"
 [ -f "$library" ] || fail "the soname link libzelfiledialog.so.2 is dangling"
 objdump -p "$library" | grep -qE '^ *SONAME +libzelfiledialog\.so\.2$' || fail "the dialog library's soname is not libzelfiledialog.so.2"
+plugin6=$work/root$qt6_plugins/platformthemes/libzelplatformtheme.so
+[ -f "$plugin6" ] || fail "no Qt 6 plugin in $qt6_plugins/platformthemes"
+library6=$work/root$libdir/libzelfiledialog-qt6.so.2
+[ -L "$library6" ] || fail "no soname link libzelfiledialog-qt6.so.2 in $libdir"
+[ -f "$library6" ] || fail "the soname link libzelfiledialog-qt6.so.2 is dangling"
+objdump -p "$library6" | grep -qE '^ *SONAME +libzelfiledialog-qt6\.so\.2$' || fail "the Qt 6 dialog library's soname is not libzelfiledialog-qt6.so.2"
+objdump -p "$library6" | grep -qE '^ *NEEDED +libQt5' && fail "the Qt 6 dialog library links Qt 5"
+objdump -p "$plugin6" | grep -qE '^ *NEEDED +libQt5' && fail "the Qt 6 plugin links Qt 5"
 
-# Nothing but the two shared objects and the package documentation.
+# Nothing but the four shared objects and the package documentation.
+packages='(qt5-zel-platformtheme|libzelfiledialog2|qt6-zel-platformtheme|libzelfiledialog-qt6-2)'
 unexpected=$( (cd "$work/root" && find . ! -type d) | sed 's|^\.||' | { grep -vE \
     -e "^$qt_plugins/platformthemes/libzelplatformtheme\.so\$" \
-    -e "^$libdir/libzelfiledialog\.so\.2(\.[0-9]+)*\$" \
-    -e '^/usr/share/doc/(qt5-zel-platformtheme|libzelfiledialog2)/(changelog\.Debian\.gz|copyright)$' \
-    -e '^/usr/share/lintian/overrides/(qt5-zel-platformtheme|libzelfiledialog2)$' || true; })
+    -e "^$qt6_plugins/platformthemes/libzelplatformtheme\.so\$" \
+    -e "^$libdir/libzelfiledialog(-qt6)?\.so\.2(\.[0-9]+)*\$" \
+    -e "^/usr/share/doc/$packages/(changelog\.Debian\.gz|copyright)\$" \
+    -e "^/usr/share/lintian/overrides/$packages\$" || true; })
 [ -z "$unexpected" ] || fail "unexpected files in the packages: $unexpected"
 
 objdump -p "$plugin" | grep -qE '^ *(RPATH|RUNPATH) ' && fail "the packaged plugin carries a library search path"
+objdump -p "$plugin6" | grep -qE '^ *(RPATH|RUNPATH) ' && fail "the packaged Qt 6 plugin carries a library search path"
 
 # The plugin uses Qt's private API: it must be tied to the exact Qt release.
 plugin_depends=$(dpkg-deb -f "$plugin_deb" Depends)
@@ -70,8 +88,14 @@ echo "$plugin_depends" | grep -qE '(^|, )qtbase-abi-[0-9]' || fail "the plugin d
 if objdump -p "$plugin" | grep -qE '^ *NEEDED +libzelfiledialog\.so\.2$'; then
     echo "$plugin_depends" | grep -qE '(^|, )libzelfiledialog2( |,|$)' || fail "the plugin does not depend on libzelfiledialog2: $plugin_depends"
 fi
-[ "$(dpkg-deb -f "$plugin_deb" Multi-Arch)" = same ] || fail "the plugin package is not Multi-Arch: same"
-[ "$(dpkg-deb -f "$library_deb" Multi-Arch)" = same ] || fail "the library package is not Multi-Arch: same"
+plugin6_depends=$(dpkg-deb -f "$plugin6_deb" Depends)
+echo "$plugin6_depends" | grep -qE '(^|, )qt6-base-abi \(= ' || fail "the Qt 6 plugin does not depend on the Qt 6 ABI: $plugin6_depends"
+if objdump -p "$plugin6" | grep -qE '^ *NEEDED +libzelfiledialog-qt6\.so\.2$'; then
+    echo "$plugin6_depends" | grep -qE '(^|, )libzelfiledialog-qt6-2( |,|$)' || fail "the Qt 6 plugin does not depend on libzelfiledialog-qt6-2: $plugin6_depends"
+fi
+for deb in "$plugin_deb" "$library_deb" "$plugin6_deb" "$library6_deb"; do
+    [ "$(dpkg-deb -f "$deb" Multi-Arch)" = same ] || fail "$(basename "$deb") is not Multi-Arch: same"
+done
 
 # An application started with the packaged files gets the packaged theme.
 mkdir -p "$HOME/.config" "$HOME/xdg" "$HOME/.local/share" "$HOME/.cache"
@@ -90,12 +114,26 @@ case "$probe_output" in
 *) fail "the theme was not loaded from the package: $probe_output" ;;
 esac
 
+# A Qt 6 application of Debian's own gets the packaged Qt 6 theme: the loader
+# names the file it initialises, and the theme answers with its style list.
+diag_output=$(env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld" \
+    XDG_CONFIG_HOME="$HOME/.config" XDG_CONFIG_DIRS="$HOME/xdg" XDG_DATA_HOME="$HOME/.local/share" \
+    XDG_CACHE_HOME="$HOME/.cache" XDG_RUNTIME_DIR="$HOME/runtime" QT_QPA_PLATFORM=offscreen QT_QPA_PLATFORMTHEME=zel \
+    QT_PLUGIN_PATH="$work/root$qt6_plugins" LD_LIBRARY_PATH="$work/root$libdir" \
+    /usr/lib/qt6/bin/qtdiag6 </dev/null 2>&1) || fail "qtdiag6 failed under the packaged Qt 6 theme"
+case "$diag_output" in
+*'Styles requested    : ZelPlastique,Plastique,Fusion'*) ;;
+*) fail "the packaged Qt 6 theme did not answer: $diag_output" ;;
+esac
+grep -qF "calling init: $plugin6" "$work"/ld.* || fail "the Qt 6 theme was not loaded from the package"
+grep -qF "calling init: $library6" "$work"/ld.* || fail "the Qt 6 dialog library was not loaded from the package"
+
 if ! lintian --fail-on error,warning "$work"/*.changes >"$work/lintian.log" 2>&1 </dev/null; then
     cat "$work/lintian.log" >&2
     fail "lintian reports errors or warnings"
 fi
 
 echo "packages built, installed into a scratch root and checked:"
-for deb in "$plugin_deb" "$library_deb"; do
+for deb in "$plugin_deb" "$library_deb" "$plugin6_deb" "$library6_deb"; do
     echo "  $(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
 done

@@ -89,7 +89,7 @@ void tst_Install::standInWithSonameLink()
     const QString libraryDirectory = staged(QStringLiteral(ZEL_INSTALL_LIBDIR));
     const QFileInfo link(libraryDirectory + QStringLiteral("/" ZEL_STANDIN_SONAME));
     const QFileInfo file(libraryDirectory + QStringLiteral("/" ZEL_STANDIN_FILE_NAME));
-    QCOMPARE(link.fileName(), QStringLiteral("libzelfiledialog.so.2"));
+    QCOMPARE(link.fileName(), TestQt::standInSoname());
     QVERIFY2(file.isFile() && !file.isSymLink(), qPrintable(file.filePath()));
     QVERIFY2(link.isSymLink(), qPrintable(link.filePath()));
     QCOMPARE(QFileInfo(link.symLinkTarget()).canonicalFilePath(), file.canonicalFilePath());
