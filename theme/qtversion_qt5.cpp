@@ -1,10 +1,17 @@
-// Qt 5: the strut and the high-dpi pixmaps are the application's to set.
+// Qt 5: the resolve mask has a bit per role; the strut and the high-dpi
+// pixmaps are the application's to set.
 
 #include "qtversion.h"
 
 #include <QApplication>
+#include <QPalette>
 
 namespace QtVersion {
+
+void markEveryBrushSet(QPalette &palette)
+{
+    palette.resolve((1u << QPalette::NColorRoles) - 1);
+}
 
 void applyGlobalStrut(const QSize &strut)
 {

@@ -1,5 +1,7 @@
 #include "themerules.h"
 
+#include "qtversion.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QtNumeric>
@@ -76,14 +78,7 @@ QPalette palette(const QStringList &active, const QStringList &inactive, const Q
     // palette reaches every widget class as it is: Qt fills roles left unset
     // from the style for the application palette only, and from its built-in
     // defaults for the class palettes, so highlights would differ between widgets.
-    // Setting a brush marks it (Qt 5 per role, Qt 6 per group and role), so
-    // every one is set again as it is.
-    for (const auto &entry : groups) {
-        for (int i = 0; i < int(QPalette::NColorRoles); ++i) {
-            const auto role = QPalette::ColorRole(i);
-            result.setBrush(entry.group, role, result.brush(entry.group, role));
-        }
-    }
+    QtVersion::markEveryBrushSet(result);
     return result;
 }
 
