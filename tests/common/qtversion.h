@@ -28,6 +28,12 @@ QStringList pluginEntryPoints();
 // the toolkit in its name.
 QString standInSoname();
 
+// Whether QFileDialog adds its default suffix to a native dialog's answer
+// whenever the answer's last path segment has no dot (Qt 6), rather than only
+// when the whole path has none (Qt 5). A suffix holding a "/" then reaches an
+// answer that already carries it a second time.
+bool suffixAddedToEveryDotlessFileName();
+
 // The application's own xcb connection, null off X11.
 xcb_connection_t *applicationConnection();
 

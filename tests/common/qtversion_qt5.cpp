@@ -25,6 +25,11 @@ QString standInSoname()
     return QStringLiteral("libzelfiledialog.so.2");
 }
 
+bool suffixAddedToEveryDotlessFileName()
+{
+    return false;
+}
+
 xcb_connection_t *applicationConnection()
 {
     return QX11Info::connection();

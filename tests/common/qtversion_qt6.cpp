@@ -24,6 +24,11 @@ QString standInSoname()
     return QStringLiteral("libzelfiledialog-qt6.so.2");
 }
 
+bool suffixAddedToEveryDotlessFileName()
+{
+    return true;
+}
+
 xcb_connection_t *applicationConnection()
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
