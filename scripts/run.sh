@@ -2,11 +2,27 @@
 # Installs what is missing, builds, and starts the gallery under the freshly
 # built theme: on the current display if there is one, otherwise under a
 # private Xvfb, saving a screenshot.
+#   run.sh [--qt6]
+# --qt6 (or ZEL_QT_MAJOR=6) builds and starts the Qt 6 gallery and theme from
+# build-qt6/ instead of the Qt 5 ones from build/.
 set -eu
 cd "$(dirname "$0")/.."
+major=${ZEL_QT_MAJOR:-5}
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --qt6) major=6; shift ;;
+        *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
+    esac
+done
+case "$major" in
+5) default_build=build ;;
+6) default_build=build-qt6 ;;
+*) echo "run.sh: ZEL_QT_MAJOR must be 5 or 6, not $major" >&2; exit 2 ;;
+esac
+export ZEL_BUILD_DIR="${ZEL_BUILD_DIR:-$default_build}"
 ./scripts/install-deps.sh
-./scripts/build.sh
-build=$(cd "${ZEL_BUILD_DIR:-build}" && pwd)
+./scripts/build.sh -DZEL_QT_MAJOR="$major"
+build=$(cd "$ZEL_BUILD_DIR" && pwd)
 
 export QT_QPA_PLATFORMTHEME=zel
 export QT_PLUGIN_PATH="$build/plugins"

@@ -34,6 +34,12 @@ QString standInSoname();
 // answer that already carries it a second time.
 bool suffixAddedToEveryDotlessFileName();
 
+// Whether icons shown in a classic X11 tray, which Qt embeds by itself (the
+// theme makes no tray icon there), leave heap in use behind. Qt 6.4 keeps
+// about 65 bytes per icon until exit; Memcheck finds nothing lost then, and
+// no allocation above massif's threshold passes through the theme.
+bool classicTrayIconsKeepHeap();
+
 // The application's own xcb connection, null off X11.
 xcb_connection_t *applicationConnection();
 

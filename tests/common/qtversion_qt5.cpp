@@ -30,6 +30,11 @@ bool suffixAddedToEveryDotlessFileName()
     return false;
 }
 
+bool classicTrayIconsKeepHeap()
+{
+    return false;
+}
+
 xcb_connection_t *applicationConnection()
 {
     return QX11Info::connection();

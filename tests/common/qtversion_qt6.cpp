@@ -29,6 +29,11 @@ bool suffixAddedToEveryDotlessFileName()
     return true;
 }
 
+bool classicTrayIconsKeepHeap()
+{
+    return true;
+}
+
 xcb_connection_t *applicationConnection()
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

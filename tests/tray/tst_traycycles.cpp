@@ -186,6 +186,8 @@ void tst_TrayCycles::heapStaysFlat()
         return;
     const qint64 growth = qint64(after) - qint64(before);
     qInfo("heap in use: %zu bytes before, %zu after %d icons", before, after, cycles);
+    if (classicTray && show && TestQt::classicTrayIconsKeepHeap())
+        QEXPECT_FAIL("", "Qt 6's own X11 tray embedding keeps heap per shown icon", Abort);
     QVERIFY2(growth < 16 * 1024, qPrintable(QStringLiteral("heap grew by %1 bytes").arg(growth)));
 }
 
