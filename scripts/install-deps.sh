@@ -13,7 +13,9 @@ qt5-assistant qttools5-dev-tools
 fonts-dejavu-core
 debhelper dpkg-dev lintian fakeroot
 "
-[ "${1:-}" = "--bench" ] && PACKAGES="$PACKAGES hyperfine python3"
+# The benchmarks also run the peers they are compared with (qt5ct) and name an
+# installed icon theme (Adwaita) for every theme.
+[ "${1:-}" = "--bench" ] && PACKAGES="$PACKAGES hyperfine python3 binutils qt5ct adwaita-icon-theme"
 
 missing=""
 for p in $PACKAGES; do

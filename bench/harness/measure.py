@@ -246,8 +246,10 @@ def measure_in_process(build, pool, reload_rounds):
             reload_wall.append(qtest(build.bench_reload, ["-median", "5"] + ["apply:" + row for row in order], env))
 
         log("in-process: all of them under callgrind ...")
+        # A reload goes through the event loop and the server's notification,
+        # whose batching varies a little from pass to pass: ten passes each.
         jobs = [(build.bench_theme, [])] + [(build.bench_filter, rows(kind)) for kind in FILTER_KINDS] + \
-               [(build.bench_reload, [])]
+               [(build.bench_reload, ["-iterations", "10"])]
         results = pool.map(lambda job: qtest(job[0], job[1], env, callgrind=True), jobs)
         theme_instr = results[0]
         filter_instr = {}

@@ -302,8 +302,8 @@ def in_process_section(doc, raw, figures):
     doc.add("## In-process benchmarks", "",
             "QtTest benchmarks: bench/theme and bench/filter (the theme constructed directly; Qt's own theme is the "
             "generic one) and bench/reload (the theme Qt loaded for \"zel\", with the probe's window on screen). "
-            "Wall time is QtTest's median of 5; instructions are one pass under callgrind and include QtTest's loop, "
-            "about %s instructions (see `palette`)." % fmt_int(inproc["qtest loop"]), "",
+            "Wall time is QtTest's median of 5; instructions are one pass under callgrind (the reload: the mean of ten) "
+            "and include QtTest's loop, about %s instructions (see `palette`)." % fmt_int(inproc["qtest loop"]), "",
             "### Settings load", "")
     doc.table(["`loadSettings` (with `loadZelSettings`)", "wall time", "instructions", "share of the zel start-up"],
               [[tag, fmt_ns(load["ns"]), fmt_int(load["instructions"]),
