@@ -76,7 +76,7 @@ def main():
     parser.add_argument("--pairs", type=int, default=40, help="wall-time runs of the probe per theme")
     parser.add_argument("--callgrind-runs", type=int, default=3, help="callgrind runs of the probe per theme")
     parser.add_argument("--reload-rounds", type=int, default=7, help="wall-time rounds of the reload benchmark")
-    parser.add_argument("--app-rounds", type=int, default=15,
+    parser.add_argument("--app-rounds", type=int, default=30,
                         help="interleaved wall-time rounds of the real applications (0 leaves them out)")
     parser.add_argument("--app-callgrind-runs", type=int, default=3,
                         help="callgrind runs of each real application per theme and settings")

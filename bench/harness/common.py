@@ -26,6 +26,11 @@ FIXTURE_FILES = (("Trolltech.conf", ".config/Trolltech.conf"),
                  ("paletterc", ".zel/paletterc"))
 
 
+def fixture(name):
+    with open(os.path.join(FIXTURES_DIR, name)) as file:
+        return file.read()
+
+
 class Failure(Exception):
     pass
 
@@ -85,8 +90,7 @@ THEME_KEYS = {"zel": "zel", "generic": None, "bare": "zelbenchbare", "qt5ct": "q
 class Home:
     """One isolated home for the processes of a run, holding the given files.
 
-    files: (path relative to the home, contents) pairs; contents None copies
-    the fixture of the same base name."""
+    files: (path relative to the home, contents) pairs."""
 
     def __init__(self, build, files=()):
         self.build = build
@@ -106,11 +110,8 @@ class Home:
         for target, contents in files:
             destination = os.path.join(home, target)
             os.makedirs(os.path.dirname(destination), exist_ok=True)
-            if contents is None:
-                shutil.copyfile(os.path.join(FIXTURES_DIR, os.path.basename(target)), destination)
-            else:
-                with open(destination, "w") as file:
-                    file.write(contents)
+            with open(destination, "w") as file:
+                file.write(contents)
 
         # Built from nothing, so that no variable of the caller's session decides
         # which theme Qt picks.
@@ -127,7 +128,7 @@ class Home:
 
     @staticmethod
     def with_fixtures(build):
-        return Home(build, [(target, None) for _, target in FIXTURE_FILES])
+        return Home(build, [(target, fixture(name)) for name, target in FIXTURE_FILES])
 
     def env(self, theme):
         env = dict(self.base_env)

@@ -130,7 +130,7 @@ def probe_wall_time(home, probe, themes, pairs, warmup):
     return times
 
 
-def probe_instructions(pool, home, probe, themes, runs, symbols, label):
+def probe_instructions(pool, home, probe, themes, runs, label):
     """Callgrind totals per theme, and the parts of the median runs."""
     jobs = [(theme, index) for index in range(runs) for theme in alternating(themes, index)]
     files = pool.map(lambda job: _callgrind_probe(home, probe, job[0], "%s-%s-%d" % (label, job[0], job[1])), jobs)
@@ -168,8 +168,8 @@ def measure_probe(build, symbols, pool, pairs, runs):
         wall = probe_wall_time(home, build.probe, PROBE_THEMES, pairs, warmup=4)
 
         log("probe: instructions, %d callgrind runs per theme ..." % runs)
-        totals, median_files = probe_instructions(pool, home, build.probe, PROBE_THEMES, runs, symbols, "fixtures")
-        bare_totals, _ = probe_instructions(pool, bare, build.probe, ("zel", "generic"), runs, symbols, "nofiles")
+        totals, median_files = probe_instructions(pool, home, build.probe, PROBE_THEMES, runs, "fixtures")
+        bare_totals, _ = probe_instructions(pool, bare, build.probe, ("zel", "generic"), runs, "nofiles")
         inside = collected_inside(pool, home, build.probe, symbols,
                                   ["theme constructor", "theme postInit", "theme event filter"])
         names = [symbols[key] for key in CONSTRUCTION_PARTS + BUTTON_BOX_PARTS]
