@@ -1,6 +1,7 @@
 #include "zelplatformtheme.h"
 
 #include "settingschangemonitor.h"
+#include "settingsfile.h"
 #include "zelplatformfiledialoghelper.h"
 #include "zelurlhandler.h"
 
@@ -12,7 +13,6 @@
 #include <QKeySequence>
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
-#include <QSettings>
 #include <QtNumeric>
 #include <QWindow>
 #include <QX11Info>
@@ -134,7 +134,7 @@ void ZelPlatformTheme::reloadSettings()
 
 void ZelPlatformTheme::loadSettings()
 {
-    QSettings settings(QSettings::UserScope, QStringLiteral("Trolltech"));
+    SettingsFile settings(SettingsFile::userScopePaths(QStringLiteral("Trolltech")));
     settings.beginGroup(QStringLiteral("Qt"));
 
     static const struct {
@@ -241,7 +241,7 @@ void ZelPlatformTheme::loadZelSettings()
         suffix = QLatin1Char('.') + QString::fromLocal8Bit(session);
 
     const QString home = QDir::homePath();
-    QSettings themeFile(home + QLatin1String("/.zel/theme/current.themerc") + suffix, QSettings::IniFormat);
+    SettingsFile themeFile(home + QLatin1String("/.zel/theme/current.themerc") + suffix);
     themeFile.beginGroup(QStringLiteral("Variables"));
     if (!iconThemeFromEnvironment.isEmpty())
         iconThemeName = iconThemeFromEnvironment;
@@ -250,7 +250,7 @@ void ZelPlatformTheme::loadZelSettings()
     toolBarIconSize = themeFile.value(QStringLiteral("IconSize"), 22).toInt();
     themeFile.endGroup();
 
-    QSettings paletteFile(home + QLatin1String("/.zel/paletterc"), QSettings::IniFormat);
+    SettingsFile paletteFile(home + QLatin1String("/.zel/paletterc"));
     paletteFile.beginGroup(QStringLiteral("Variables"));
     const QString colorScheme = paletteFile.value(QStringLiteral("ColorScheme")).toString();
     paletteFile.endGroup();
