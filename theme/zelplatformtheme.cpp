@@ -68,6 +68,21 @@ QStringList withApplicationDirectory(QStringList paths, QLatin1String word)
     return paths;
 }
 
+// Sizes past these make Qt's backing stores, icon pixmaps and glyph caches
+// grow into gigabytes; no desktop uses anything near them.
+constexpr int maximumIconSize = 1024;
+constexpr int maximumStrut = 1024;
+constexpr qreal maximumFontPointSize = 256;
+constexpr int maximumFontPixelSize = 384;
+
+void boundFontSize(QFont &font)
+{
+    if (font.pointSizeF() > maximumFontPointSize)
+        font.setPointSizeF(maximumFontPointSize);
+    if (font.pixelSize() > maximumFontPixelSize)
+        font.setPixelSize(maximumFontPixelSize);
+}
+
 bool isQApplication()
 {
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
@@ -168,6 +183,7 @@ void ZelPlatformTheme::loadSettings()
         systemFont = QFont(QStringLiteral("Verdana"), 10);
     else
         systemFont.fromString(fontDescription);
+    boundFontSize(systemFont);
 
     smallFont = systemFont;
     if (smallFont.pointSize() > 8)
@@ -178,12 +194,15 @@ void ZelPlatformTheme::loadSettings()
         fixedFont = QFont(QStringLiteral("Monospace"), 10);
     else
         fixedFont.fromString(fixedFontDescription);
+    boundFontSize(fixedFont);
 
     styleName = settings.value(QStringLiteral("style"), QStringLiteral("ZelPlastique")).toString();
 
     const int strutWidth = settings.value(QStringLiteral("globalStrut/width"), 0).toInt();
     const int strutHeight = settings.value(QStringLiteral("globalStrut/height"), 0).toInt();
-    globalStrut = (strutWidth < 0 || strutHeight < 0) ? QSize(0, 0) : QSize(strutWidth, strutHeight);
+    globalStrut = (strutWidth < 0 || strutHeight < 0)
+        ? QSize(0, 0)
+        : QSize(qMin(strutWidth, maximumStrut), qMin(strutHeight, maximumStrut));
 
     doubleClickInterval = settings.value(QStringLiteral("doubleClickInterval"),
                                          defaultThemeHint(MouseDoubleClickInterval).toInt()).toInt();
@@ -247,7 +266,7 @@ void ZelPlatformTheme::loadZelSettings()
         iconThemeName = iconThemeFromEnvironment;
     else
         iconThemeName = themeFile.value(QStringLiteral("IconTheme"), QStringLiteral("zel-velmo-flat")).toString().trimmed();
-    toolBarIconSize = themeFile.value(QStringLiteral("IconSize"), 22).toInt();
+    toolBarIconSize = qMin(themeFile.value(QStringLiteral("IconSize"), 22).toInt(), maximumIconSize);
     themeFile.endGroup();
 
     SettingsFile paletteFile(home + QLatin1String("/.zel/paletterc"));

@@ -208,6 +208,25 @@ void tst_Settings::load_data()
         << with(base, {{QStringLiteral("record/systemFont"), fontString(pixels)},
                        {QStringLiteral("record/smallFont"), fontString(pixels)},
                        {QStringLiteral("applicationFont"), fontString(pixels)}});
+    // Sizes beyond the bounds would take an application to gigabytes.
+    const QString hugePoints = QStringLiteral("DejaVu Sans,5000,-1,5,50,0,0,0,0,0");
+    const QString largestPoints = QStringLiteral("DejaVu Sans,256,-1,5,50,0,0,0,0,0");
+    const QString hugePixels = QStringLiteral("DejaVu Sans Mono,-1,100000,5,50,0,0,0,0,0");
+    const QString largestPixels = QStringLiteral("DejaVu Sans Mono,-1,384,5,50,0,0,0,0,0");
+    QTest::newRow("font sizes beyond the bounds")
+        << Files{{userSettings, "[Qt]\nfont=\"" + hugePoints.toLatin1() + "\"\nfixedFont=\"" + hugePixels.toLatin1() + "\"\n"}}
+        << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/systemFont"), fontString(largestPoints)},
+                       {QStringLiteral("record/smallFont"), smallFontString(largestPoints)},
+                       {QStringLiteral("record/fixedFont"), fontString(largestPixels)},
+                       {QStringLiteral("applicationFont"), fontString(largestPoints)}});
+    QTest::newRow("font sizes at the bounds")
+        << Files{{userSettings, "[Qt]\nfont=\"" + largestPixels.toLatin1() + "\"\nfixedFont=\"" + largestPoints.toLatin1() + "\"\n"}}
+        << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/systemFont"), fontString(largestPixels)},
+                       {QStringLiteral("record/smallFont"), fontString(largestPixels)},
+                       {QStringLiteral("record/fixedFont"), fontString(largestPoints)},
+                       {QStringLiteral("applicationFont"), fontString(largestPixels)}});
     QTest::newRow("unquoted font reads as a list")
         << Files{{userSettings, "[Qt]\nfont=" + large.toLatin1() + "\n"}} << noEnv << noArgs << base;
 
@@ -219,6 +238,14 @@ void tst_Settings::load_data()
         << Files{{userSettings, "[Qt]\nglobalStrut\\width=10\nglobalStrut\\height=12\n"}} << noEnv << noArgs
         << with(base, {{QStringLiteral("record/globalStrutWidth"), 10}, {QStringLiteral("record/globalStrutHeight"), 12},
                        {QStringLiteral("applicationStrut"), QStringLiteral("10x12")}});
+    QTest::newRow("strut beyond the bound")
+        << Files{{userSettings, "[Qt]\nglobalStrut\\width=100000\nglobalStrut\\height=1024\n"}} << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/globalStrutWidth"), 1024}, {QStringLiteral("record/globalStrutHeight"), 1024},
+                       {QStringLiteral("applicationStrut"), QStringLiteral("1024x1024")}});
+    QTest::newRow("strut height beyond the bound")
+        << Files{{userSettings, "[Qt]\nglobalStrut\\width=1023\nglobalStrut\\height=2147483647\n"}} << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/globalStrutWidth"), 1023}, {QStringLiteral("record/globalStrutHeight"), 1024},
+                       {QStringLiteral("applicationStrut"), QStringLiteral("1023x1024")}});
     QTest::newRow("strut with negative height")
         << Files{{userSettings, "[Qt]\nglobalStrut\\width=10\nglobalStrut\\height=-5\n"}} << noEnv << noArgs << base;
     QTest::newRow("strut with negative width")
@@ -289,6 +316,12 @@ void tst_Settings::load_data()
         << with(plain, {{QStringLiteral("record/iconThemeName"), QStringLiteral(" env-icons ")}});
     QTest::newRow("empty icon theme variable")
         << themeFiles << QVariantMap{{QStringLiteral("ZEL_ICON_THEME"), QString()}} << noArgs << plain;
+    QTest::newRow("icon size beyond the bound")
+        << Files{{themeFile, "[Variables]\nIconSize=100000\n"}} << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/toolBarIconSize"), 1024}});
+    QTest::newRow("icon size at the bound")
+        << Files{{themeFile, "[Variables]\nIconSize=1024\n"}} << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/toolBarIconSize"), 1024}});
     QTest::newRow("icon size that is no number")
         << Files{{themeFile, "[Variables]\nIconSize=large\n"}} << noEnv << noArgs
         << with(base, {{QStringLiteral("record/toolBarIconSize"), 0}});
