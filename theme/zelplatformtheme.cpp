@@ -83,6 +83,24 @@ void boundFontSize(QFont &font)
         font.setPixelSize(maximumFontPixelSize);
 }
 
+// Unquoted, a description with commas reads as a list; its commas are part of it.
+QString textWithCommas(const QVariant &value)
+{
+    if (value.userType() == QMetaType::QStringList || value.userType() == QMetaType::QVariantList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+// QByteArray::toLower also lowers Latin-1 letters, which corrupts UTF-8.
+QByteArray asciiLowered(QByteArray bytes)
+{
+    for (char &c : bytes) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return bytes;
+}
+
 bool isQApplication()
 {
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
@@ -178,7 +196,7 @@ void ZelPlatformTheme::loadSettings()
     systemPalette = loadedPalette;
 
     // Parsing into the existing font keeps what a description leaves out.
-    const QString fontDescription = settings.value(QStringLiteral("font")).toString();
+    const QString fontDescription = textWithCommas(settings.value(QStringLiteral("font")));
     if (fontDescription.isEmpty())
         systemFont = QFont(QStringLiteral("Verdana"), 10);
     else
@@ -189,14 +207,14 @@ void ZelPlatformTheme::loadSettings()
     if (smallFont.pointSize() > 8)
         smallFont.setPointSize(8);
 
-    const QString fixedFontDescription = settings.value(QStringLiteral("fixedFont")).toString();
+    const QString fixedFontDescription = textWithCommas(settings.value(QStringLiteral("fixedFont")));
     if (fixedFontDescription.isEmpty())
         fixedFont = QFont(QStringLiteral("Monospace"), 10);
     else
         fixedFont.fromString(fixedFontDescription);
     boundFontSize(fixedFont);
 
-    styleName = settings.value(QStringLiteral("style"), QStringLiteral("ZelPlastique")).toString();
+    styleName = textWithCommas(settings.value(QStringLiteral("style"), QStringLiteral("ZelPlastique")));
 
     const int strutWidth = settings.value(QStringLiteral("globalStrut/width"), 0).toInt();
     const int strutHeight = settings.value(QStringLiteral("globalStrut/height"), 0).toInt();
@@ -254,7 +272,7 @@ void ZelPlatformTheme::loadZelSettings()
     const QString iconThemeFromEnvironment = QString::fromLocal8Bit(qgetenv("ZEL_ICON_THEME"));
 
     // The session names a sibling file; a separator in it would leave the directory.
-    const QByteArray session = qgetenv("DESKTOP_SESSION").toLower();
+    const QByteArray session = asciiLowered(qgetenv("DESKTOP_SESSION"));
     QString suffix;
     if (session.startsWith("zel-") && !session.contains('/'))
         suffix = QLatin1Char('.') + QString::fromLocal8Bit(session);
@@ -383,7 +401,7 @@ QPlatformDialogHelper *ZelPlatformTheme::createPlatformDialogHelper(DialogType t
 
 QPlatformSystemTrayIcon *ZelPlatformTheme::createPlatformSystemTrayIcon() const
 {
-    if (qgetenv("DESKTOP_SESSION").toLower() != "zel-mobile") {
+    if (asciiLowered(qgetenv("DESKTOP_SESSION")) != "zel-mobile") {
         // Where a classic tray runs, Qt's own X11 embedding finds the same window.
         QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
         QScreen *screen = QGuiApplication::primaryScreen();

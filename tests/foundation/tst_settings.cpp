@@ -227,8 +227,17 @@ void tst_Settings::load_data()
                        {QStringLiteral("record/smallFont"), fontString(largestPixels)},
                        {QStringLiteral("record/fixedFont"), fontString(largestPoints)},
                        {QStringLiteral("applicationFont"), fontString(largestPixels)}});
-    QTest::newRow("unquoted font reads as a list")
-        << Files{{userSettings, "[Qt]\nfont=" + large.toLatin1() + "\n"}} << noEnv << noArgs << base;
+    // Unquoted, the descriptions read as lists, whose entries the theme joins again.
+    QTest::newRow("unquoted font descriptions")
+        << Files{{userSettings, "[Qt]\nfont=" + large.toLatin1() + "\nfixedFont=" + tiny.toLatin1() + "\n"}}
+        << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/systemFont"), fontString(large)},
+                       {QStringLiteral("record/smallFont"), smallFontString(large)},
+                       {QStringLiteral("record/fixedFont"), fontString(tiny)},
+                       {QStringLiteral("applicationFont"), fontString(large)}});
+    QTest::newRow("unquoted style name with a comma")
+        << Files{{userSettings, "[Qt]\nstyle=Zel,Tablet\n"}} << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/styleName"), QStringLiteral("Zel,Tablet")}});
 
     QTest::newRow("empty style")
         << Files{{userSettings, "[Qt]\nstyle=\n"}} << noEnv << noArgs
@@ -307,6 +316,16 @@ void tst_Settings::load_data()
     QTest::newRow("theme file, name trimmed") << themeFiles << noEnv << noArgs << plain;
     QTest::newRow("session suffix in capitals")
         << themeFiles << QVariantMap{{QStringLiteral("DESKTOP_SESSION"), QStringLiteral("ZEL-Mobile")}} << noArgs << mobile;
+    {
+        // The file name is the session's bytes; only ASCII letters are lowered.
+        const Files accented{{themeFile + QFile::decodeName(".zel-\xc3\xa9"), "[Variables]\nIconTheme=accented\n"},
+                             {themeFile + QFile::decodeName(".zel-\xe3\xa9"), "[Variables]\nIconTheme=corrupted\n"}};
+        const Expectations found = with(base, {{QStringLiteral("record/iconThemeName"), QStringLiteral("accented")}});
+        QTest::newRow("non-ASCII session")
+            << accented << QVariantMap{{QStringLiteral("DESKTOP_SESSION"), QByteArray("zel-\xc3\xa9")}} << noArgs << found;
+        QTest::newRow("non-ASCII session in capitals")
+            << accented << QVariantMap{{QStringLiteral("DESKTOP_SESSION"), QByteArray("ZEL-\xc3\xa9")}} << noArgs << found;
+    }
     QTest::newRow("session without the hyphen")
         << themeFiles << QVariantMap{{QStringLiteral("DESKTOP_SESSION"), QStringLiteral("zelmobile")}} << noArgs << plain;
     QTest::newRow("session whose file is missing")
