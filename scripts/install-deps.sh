@@ -12,6 +12,7 @@ dbus valgrind
 qt5-assistant qttools5-dev-tools
 fonts-dejavu-core
 debhelper dpkg-dev lintian fakeroot
+clang-14 libclang-rt-14-dev
 "
 [ "${1:-}" = "--bench" ] && PACKAGES="$PACKAGES hyperfine python3"
 
