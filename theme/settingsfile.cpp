@@ -356,10 +356,10 @@ bool stringToVariant(const QString &s, QVariant *result)
     if (s.startsWith(QLatin1Char('@'))) {
         if (s.endsWith(QLatin1Char(')'))) {
             if (s.startsWith(QLatin1String("@ByteArray("))) {
-                *result = QVariant(s.midRef(11, s.size() - 12).toLatin1());
+                *result = QVariant(s.mid(11, s.size() - 12).toLatin1());
                 return true;
             } else if (s.startsWith(QLatin1String("@String("))) {
-                *result = QVariant(s.midRef(8, s.size() - 9).toString());
+                *result = QVariant(s.mid(8, s.size() - 9));
                 return true;
             } else if (s.startsWith(QLatin1String("@Variant(")) || s.startsWith(QLatin1String("@DateTime("))) {
                 return false;
