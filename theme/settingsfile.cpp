@@ -649,7 +649,9 @@ QByteArray SettingsFile::readRegularFile(const QString &path)
     // past the limit since fstat counts as too large.
     if (status.st_size == 0)
         return QByteArray();
-    const QByteArray data = file.read(maximumFileSize + 1);
+    QByteArray data = file.read(status.st_size + 1);
+    if (data.size() > status.st_size)
+        data += file.read(maximumFileSize + 1 - data.size());
     if (data.size() > maximumFileSize)
         return QByteArray();
     return data;
