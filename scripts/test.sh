@@ -8,7 +8,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
-jobs=$(nproc)
+jobs=${ZEL_JOBS:-$(nproc)}
 ./scripts/install-deps.sh
 
 summary=$(mktemp)
