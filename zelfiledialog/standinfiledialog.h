@@ -19,6 +19,8 @@ public:
     static StandInFileDialog *create(QWidget *parent, const QString &title, const QString &directory,
                                      const QString &filter);
 
+    // Shows directories only, as Qt's own directory dialog does.
+    void chooseDirectories();
     void setDialogOptions(QFileDialog::Options options);
     // An empty list brings back the places the dialog started with.
     void setPlaces(const QList<QUrl> &urls);
@@ -52,6 +54,7 @@ Q_SIGNALS:
 
 private:
     StandInFileDialog(QWidget *parent, const QString &title, const QString &directory, const QString &filter);
+    void selectCurrentPlace();
 
     QList<QUrl> m_defaultPlaces;
     int m_telling = 0;
