@@ -82,6 +82,13 @@ const QProcess *helpViewerProcess()
 
 void showHelpInViewer(const QString &viewerUrl, const QString &collectionFile, QObject *context)
 {
+    showHelpInViewer(QLibraryInfo::location(QLibraryInfo::BinariesPath) + QLatin1String("/assistant"), viewerUrl,
+                     collectionFile, context);
+}
+
+void showHelpInViewer(const QString &viewerPath, const QString &viewerUrl, const QString &collectionFile,
+                      QObject *context)
+{
     std::unique_ptr<DetachableProcess> &viewer = viewerSlot();
     if (!viewer)
         viewer = std::make_unique<DetachableProcess>();
@@ -93,12 +100,14 @@ void showHelpInViewer(const QString &viewerUrl, const QString &collectionFile, Q
         QTextStream stream(viewer.get());
         stream << QLatin1String("setSource ") << url << Qt::endl;
     } else {
-        const QString viewerPath = QLibraryInfo::location(QLibraryInfo::BinariesPath) + QLatin1String("/assistant");
         const HelpViewer::Command command = HelpViewer::command(
             viewerPath, url, QFile::exists(collectionFile) ? collectionFile : QString(), qgetenv("SUDO_USER"),
             getuid());
-        if (command.asInvokingUser)
-            viewer->setProcessEnvironment(HelpViewer::withoutSudoVariables(QProcessEnvironment::systemEnvironment()));
+        // Set at every start: one made for sudo must not stay on the object
+        // for a later start without it.
+        const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        viewer->setProcessEnvironment(command.asInvokingUser ? HelpViewer::withoutSudoVariables(environment)
+                                                             : environment);
         viewer->start(command.program, command.arguments, QIODevice::WriteOnly);
     }
 

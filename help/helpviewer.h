@@ -17,6 +17,11 @@ class QProcess;
 // synchronised with the page, unless context is gone by then.
 void showHelpInViewer(const QString &viewerUrl, const QString &collectionFile, QObject *context);
 
+// The same with the viewer program given: the one above passes Qt's Assistant.
+// For tests, which start a recording stand-in instead.
+void showHelpInViewer(const QString &viewerPath, const QString &viewerUrl, const QString &collectionFile,
+                      QObject *context);
+
 // The one viewer process of the application, null before the first request.
 // Read-only, for tests: when a viewer ends, Qt reaps it before this object has
 // taken note, so only its state tells what the next request will do.

@@ -159,6 +159,41 @@ int ViewerRecord::syncCount() const
     return int(texts().count(QStringLiteral("syncContents")));
 }
 
+namespace {
+
+// The stand-ins and the records folder; the copy of the program and the
+// companions when a program is given.
+bool layOut(const QString &dir, const QString &program, const QStringList &companions)
+{
+    bool ready = QDir(dir).mkdir(QStringLiteral("bin")) && QDir(dir).mkdir(QStringLiteral("sbin"))
+        && QDir(dir).mkdir(QStringLiteral("records"))
+        && installExecutable(QStringLiteral(ZEL_VIEWER_STANDIN), dir + QLatin1String("/bin/assistant"))
+        && installExecutable(QStringLiteral(ZEL_VIEWER_STANDIN), dir + QLatin1String("/sbin/runuser"));
+    if (!program.isEmpty()) {
+        ready = ready && installExecutable(program, dir + QLatin1Char('/') + QFileInfo(program).fileName())
+            && writeQtConf(dir + QLatin1String("/qt.conf"), dir + QLatin1String("/bin"));
+    }
+    for (const QString &companion : companions)
+        ready = ready && installExecutable(companion, dir + QLatin1Char('/') + QFileInfo(companion).fileName());
+    if (!ready)
+        std::fprintf(stderr, "could not lay out the test folder %s\n", qPrintable(dir));
+    return ready;
+}
+
+} // namespace
+
+bool StandInViewer::setUp()
+{
+    static QTemporaryDir temporary(QDir::tempPath() + QLatin1String("/zel-help-XXXXXX"));
+    if (qEnvironmentVariableIsSet(folderVariable))
+        return folder() == temporary.path();
+    if (!temporary.isValid() || !layOut(temporary.path(), QString(), QStringList()))
+        return false;
+    qputenv(folderVariable, QFile::encodeName(temporary.path()));
+    qputenv("ZEL_VIEWER_RECORD_DIR", QFile::encodeName(recordDir(temporary.path())));
+    return true;
+}
+
 int StandInViewer::runInCopy(char *argv[], const QStringList &companions)
 {
     if (qEnvironmentVariableIsSet(folderVariable))
@@ -168,17 +203,8 @@ int StandInViewer::runInCopy(char *argv[], const QStringList &companions)
     const QString dir = temporary.path();
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     const QString copy = dir + QLatin1Char('/') + QFileInfo(self).fileName();
-    bool ready = temporary.isValid() && QDir(dir).mkdir(QStringLiteral("bin")) && QDir(dir).mkdir(QStringLiteral("sbin"))
-        && QDir(dir).mkdir(QStringLiteral("records")) && installExecutable(self, copy)
-        && installExecutable(QStringLiteral(ZEL_VIEWER_STANDIN), dir + QLatin1String("/bin/assistant"))
-        && installExecutable(QStringLiteral(ZEL_VIEWER_STANDIN), dir + QLatin1String("/sbin/runuser"))
-        && writeQtConf(dir + QLatin1String("/qt.conf"), dir + QLatin1String("/bin"));
-    for (const QString &program : companions)
-        ready = ready && installExecutable(program, dir + QLatin1Char('/') + QFileInfo(program).fileName());
-    if (!ready) {
-        std::fprintf(stderr, "could not lay out the test folder %s\n", qPrintable(dir));
+    if (!temporary.isValid() || !layOut(dir, self, companions))
         return 1;
-    }
 
     // Viewers outlive the applications that started them; as their subreaper
     // this process can end and reap them once the test is over.

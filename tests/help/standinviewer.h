@@ -28,11 +28,13 @@ struct ViewerRecord
     int syncCount() const;
 };
 
-// Runs a test program in a copy of itself whose Qt binaries directory holds
-// the recording stand-in as "assistant". Qt finds that directory through a
-// qt.conf beside the program; it needs every [Paths] entry, or the platform
-// plugins are lost with the rest. The copy is taken because
-// applicationFilePath() resolves links.
+// The recording stand-in as "assistant" (and as "runuser"), in a folder of
+// its own. Tests that call the viewer directly give it that path (setUp());
+// tests of an application that opens help URLs run in a copy of themselves
+// whose Qt binaries directory is that folder (runInCopy()). Qt finds that
+// directory through a qt.conf beside the program; it needs every [Paths]
+// entry, or the platform plugins are lost with the rest. The copy is taken
+// because applicationFilePath() resolves links.
 class StandInViewer
 {
 public:
@@ -41,6 +43,10 @@ public:
     // the copy with the same arguments and returns its exit status. In the
     // copy: returns -1 and the test goes on.
     static int runInCopy(char *argv[], const QStringList &companions = QStringList());
+    // For tests that name the viewer program themselves: lays out the folder
+    // (stand-ins only) for the life of this process and sends the stand-ins'
+    // records there. Call it before any viewer starts.
+    static bool setUp();
 
     static QString folder();
     // Where Qt looks for "assistant" in the copy; the stand-in is there.

@@ -1,7 +1,7 @@
 // The help viewer process, driven directly: which program runs with which
 // command line and environment, and what reaches its remote control when.
-// The test runs in a copy of itself whose Qt binaries directory holds the
-// recording stand-in as "assistant" (standinviewer.h).
+// The viewer program is the recording stand-in (standinviewer.h), named
+// "assistant" and given to the viewer by path.
 
 #include "detachableprocess.h"
 #include "helpviewer.h"
@@ -9,7 +9,6 @@
 #include "testenvironment.h"
 #include "texts.h"
 
-#include <QLibraryInfo>
 #include <QtTest>
 
 #include <signal.h>
@@ -19,6 +18,11 @@
 #include <memory>
 
 namespace {
+
+void show(const QString &viewerUrl, const QString &collectionFile, QObject *context)
+{
+    showHelpInViewer(StandInViewer::viewerPath(), viewerUrl, collectionFile, context);
+}
 
 QString page(const char *document)
 {
@@ -109,9 +113,8 @@ private Q_SLOTS:
     void restartAfterFailedStart();
     void remoteControlStaysOneLine();
     void detachesOnDestruction();
-    // A start under sudo leaves its environment on the one process object for
-    // every later start, so this comes last.
     void startAsInvokingUser();
+    void ordinaryStartAfterSudo();
 
 private:
     QString collectionFile() const { return files.filePath(QStringLiteral("zelhelp.qhc")); }
@@ -129,8 +132,7 @@ bool tst_HelpViewer::installCollection() const
 void tst_HelpViewer::initTestCase()
 {
     QVERIFY(files.isValid());
-    // The qt.conf beside this copy is what sends the viewer to the stand-in.
-    QCOMPARE(QLibraryInfo::location(QLibraryInfo::BinariesPath), StandInViewer::binariesDir());
+    QVERIFY(StandInViewer::setUp());
     QVERIFY(QFileInfo(StandInViewer::viewerPath()).isExecutable());
 }
 
@@ -189,7 +191,7 @@ void tst_HelpViewer::ordinaryStart()
     QObject context;
     const QStringList environment = environmentNow();
     const qint64 requestAt = StandInViewer::now();
-    showHelpInViewer(page("editor") + u("#saving"), collectionFile(), &context);
+    show(page("editor") + u("#saving"), collectionFile(), &context);
 
     QTRY_COMPARE(recordCount(), 1);
     const ViewerRecord started = record(0);
@@ -208,12 +210,12 @@ void tst_HelpViewer::ordinaryStart()
 void tst_HelpViewer::reuseWhileRunning()
 {
     QObject context;
-    showHelpInViewer(page("editor"), collectionFile(), &context);
+    show(page("editor"), collectionFile(), &context);
     QTRY_COMPARE(record(0).syncCount(), 1);
 
     QVERIFY(installCollection()); // a reuse does not look at it
     const qint64 requestAt = StandInViewer::now();
-    showHelpInViewer(page("notes") + u("#intro"), collectionFile(), &context);
+    show(page("notes") + u("#intro"), collectionFile(), &context);
     QTRY_COMPARE(record(0).syncCount(), 2);
     const ViewerRecord viewer = record(0);
     QCOMPARE(viewer.texts(), (QStringList{u("syncContents"), setSource(page("notes") + u("#intro")), u("syncContents")}));
@@ -226,10 +228,10 @@ void tst_HelpViewer::syncOncePerRequest()
 {
     QObject context;
     const qint64 firstAt = StandInViewer::now();
-    showHelpInViewer(page("first"), collectionFile(), &context);
+    show(page("first"), collectionFile(), &context);
     // Finds the viewer still starting (or just running): steers it.
     const qint64 secondAt = StandInViewer::now();
-    showHelpInViewer(page("second"), collectionFile(), &context);
+    show(page("second"), collectionFile(), &context);
     QTRY_COMPARE(record(0).syncCount(), 2);
 
     ViewerRecord viewer = record(0);
@@ -239,7 +241,7 @@ void tst_HelpViewer::syncOncePerRequest()
     QVERIFY(cameAboutHalfASecondAfter(secondAt, viewer.lines.at(2)));
 
     // Nothing more from those two: the next request's lines follow directly.
-    showHelpInViewer(page("third"), collectionFile(), &context);
+    show(page("third"), collectionFile(), &context);
     QTRY_COMPARE(record(0).syncCount(), 3);
     viewer = record(0);
     QCOMPARE(viewer.texts(), (QStringList{setSource(page("second")), u("syncContents"), u("syncContents"),
@@ -250,15 +252,15 @@ void tst_HelpViewer::syncOncePerRequest()
 void tst_HelpViewer::noSyncWhenContextGone()
 {
     auto gone = std::make_unique<QObject>();
-    showHelpInViewer(page("first"), collectionFile(), gone.get());
+    show(page("first"), collectionFile(), gone.get());
     gone.reset();
     // Its synchronisation would have come before this request's.
     QObject context;
-    showHelpInViewer(page("second"), collectionFile(), &context);
+    show(page("second"), collectionFile(), &context);
     QTRY_COMPARE(record(0).syncCount(), 1);
     QCOMPARE(record(0).texts(), (QStringList{setSource(page("second")), u("syncContents")}));
 
-    showHelpInViewer(page("third"), collectionFile(), &context);
+    show(page("third"), collectionFile(), &context);
     QTRY_COMPARE(record(0).syncCount(), 2);
     QCOMPARE(record(0).texts(), (QStringList{setSource(page("second")), u("syncContents"), setSource(page("third")),
                                              u("syncContents")}));
@@ -267,7 +269,7 @@ void tst_HelpViewer::noSyncWhenContextGone()
 void tst_HelpViewer::restartAfterExit()
 {
     QObject context;
-    showHelpInViewer(page("first"), collectionFile(), &context);
+    show(page("first"), collectionFile(), &context);
     QTRY_COMPARE(record(0).syncCount(), 1);
     QCOMPARE(record(0).arguments, arguments(page("first")));
 
@@ -276,7 +278,7 @@ void tst_HelpViewer::restartAfterExit()
     QCOMPARE(::kill(pid_t(firstPid), SIGTERM), 0);
     QTRY_VERIFY(!viewerRuns());
     QVERIFY(installCollection());
-    showHelpInViewer(page("second") + u("#a"), collectionFile(), &context);
+    show(page("second") + u("#a"), collectionFile(), &context);
     QTRY_COMPARE(recordCount(), 2);
     QCOMPARE(record(1).arguments, arguments(page("second") + u("#a"), collectionFile()));
     QTRY_COMPARE(record(1).syncCount(), 1);
@@ -287,7 +289,7 @@ void tst_HelpViewer::restartAfterExit()
     QCOMPARE(::kill(pid_t(secondPid), SIGTERM), 0);
     QTRY_VERIFY(!viewerRuns());
     QVERIFY(QFile::remove(collectionFile()));
-    showHelpInViewer(page("third"), collectionFile(), &context);
+    show(page("third"), collectionFile(), &context);
     QTRY_COMPARE(recordCount(), 3);
     QCOMPARE(record(2).arguments, arguments(page("third")));
     QCOMPARE(record(0).texts(), QStringList{u("syncContents")});
@@ -299,7 +301,7 @@ void tst_HelpViewer::restartAfterFailedStart()
     const QString parked = viewer + QLatin1String(".parked");
     QVERIFY(QFile::rename(viewer, parked));
     QObject context;
-    showHelpInViewer(page("first"), collectionFile(), &context);
+    show(page("first"), collectionFile(), &context);
     QVERIFY(viewerRuns()); // starting, as far as anyone can tell yet
     QTRY_VERIFY(!viewerRuns());
     // Its synchronisation reads the slot when it fires: let it pass first.
@@ -307,7 +309,7 @@ void tst_HelpViewer::restartAfterFailedStart()
     QVERIFY(QFile::rename(parked, viewer));
     QCOMPARE(recordCount(), 0);
 
-    showHelpInViewer(page("second"), collectionFile(), &context);
+    show(page("second"), collectionFile(), &context);
     QTRY_COMPARE(recordCount(), 1);
     QCOMPARE(record(0).arguments, arguments(page("second")));
     QTRY_COMPARE(record(0).syncCount(), 1);
@@ -320,11 +322,11 @@ void tst_HelpViewer::remoteControlStaysOneLine()
     const QString hostile = page("editor") + u("#x\nsyncContents\r\nhide contents;register /tmp/x.qch\x7f");
     const QString safe = page("editor") + u("#x%0AsyncContents%0D%0Ahide contents%3Bregister /tmp/x.qch%7F");
     QObject context;
-    showHelpInViewer(hostile, collectionFile(), &context);
+    show(hostile, collectionFile(), &context);
     QTRY_COMPARE(record(0).syncCount(), 1);
     QCOMPARE(record(0).arguments, arguments(safe));
 
-    showHelpInViewer(hostile, collectionFile(), &context);
+    show(hostile, collectionFile(), &context);
     QTRY_COMPARE(record(0).syncCount(), 2);
     QCOMPARE(record(0).texts(), (QStringList{u("syncContents"), setSource(safe), u("syncContents")}));
 }
@@ -375,7 +377,7 @@ void tst_HelpViewer::startAsInvokingUser()
     }
 
     QObject context;
-    showHelpInViewer(page("editor"), collectionFile(), &context);
+    show(page("editor"), collectionFile(), &context);
     QTRY_COMPARE(recordCount(), 1);
     const ViewerRecord runuser = record(0);
     QCOMPARE(runuser.name, u("runuser"));
@@ -391,7 +393,7 @@ void tst_HelpViewer::startAsInvokingUser()
 
     // The running viewer is steered through runuser's input like any other.
     QTRY_COMPARE(record(0).syncCount(), 1);
-    showHelpInViewer(page("notes"), collectionFile(), &context);
+    show(page("notes"), collectionFile(), &context);
     QTRY_COMPARE(record(0).syncCount(), 2);
     QCOMPARE(record(0).texts(), (QStringList{u("syncContents"), setSource(page("notes")), u("syncContents")}));
     QCOMPARE(recordCount(), 1);
@@ -403,16 +405,36 @@ void tst_HelpViewer::startAsInvokingUser()
         qunsetenv(name);
 }
 
-int main(int argc, char *argv[])
+void tst_HelpViewer::ordinaryStartAfterSudo()
 {
-    const int copyStatus = StandInViewer::runInCopy(argv);
-    if (copyStatus >= 0)
-        return copyStatus;
-    tst_HelpViewer::initMain();
-    QCoreApplication app(argc, argv);
-    tst_HelpViewer test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    if (getuid() != 0)
+        QSKIP("the runuser branch needs the real user to be root");
+
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(StandInViewer::commandDir()) + ':' + path);
+    qputenv("SUDO_USER", "alice");
+    qputenv("SUDO_COMMAND", "/usr/bin/editor");
+    QObject context;
+    show(page("first"), collectionFile(), &context);
+    QTRY_COMPARE(recordCount(), 1);
+    QCOMPARE(record(0).name, u("runuser"));
+    QVERIFY(!record(0).environment.contains(u("SUDO_COMMAND=/usr/bin/editor")));
+    QCOMPARE(::kill(pid_t(record(0).pid), SIGTERM), 0);
+    QTRY_VERIFY(!viewerRuns());
+
+    // The same process object, no longer under sudo: the whole environment.
+    qunsetenv("SUDO_USER");
+    const QStringList environment = environmentNow();
+    QVERIFY(environment.contains(u("SUDO_COMMAND=/usr/bin/editor")));
+    show(page("second"), collectionFile(), &context);
+    QTRY_COMPARE(recordCount(), 2);
+    QCOMPARE(record(1).name, u("assistant"));
+    QCOMPARE(record(1).environment, environment);
+
+    qputenv("PATH", path);
+    qunsetenv("SUDO_COMMAND");
 }
+
+QTEST_GUILESS_MAIN(tst_HelpViewer)
 
 #include "tst_helpviewer.moc"
