@@ -94,6 +94,11 @@ void showHelpInViewer(const QString &viewerPath, const QString &viewerUrl, const
         viewer = std::make_unique<DetachableProcess>();
 
     const QString url = HelpViewer::remoteControlSafe(viewerUrl);
+    // A viewer that has ended still reads Running until the event loop has
+    // seen its end; a zero wait takes note of that end now, so that the
+    // request starts a new viewer instead of going into the dead one's pipe.
+    if (viewer->state() != QProcess::NotRunning)
+        viewer->waitForFinished(0);
     const QProcess::ProcessState state = viewer->state();
     if (state == QProcess::Starting || state == QProcess::Running) {
         // Written while still Starting, the line waits in QProcess's buffer.

@@ -9,6 +9,7 @@
 #include "testenvironment.h"
 #include "texts.h"
 
+#include <QDeadlineTimer>
 #include <QtTest>
 
 #include <signal.h>
@@ -110,6 +111,7 @@ private Q_SLOTS:
     void syncOncePerRequest();
     void noSyncWhenContextGone();
     void restartAfterExit();
+    void restartBeforeExitNoticed();
     void restartAfterFailedStart();
     void remoteControlStaysOneLine();
     void detachesOnDestruction();
@@ -292,6 +294,29 @@ void tst_HelpViewer::restartAfterExit()
     show(page("third"), collectionFile(), &context);
     QTRY_COMPARE(recordCount(), 3);
     QCOMPARE(record(2).arguments, arguments(page("third")));
+    QCOMPARE(record(0).texts(), QStringList{u("syncContents")});
+}
+
+void tst_HelpViewer::restartBeforeExitNoticed()
+{
+    QObject context;
+    show(page("first"), collectionFile(), &context);
+    QTRY_COMPARE(record(0).syncCount(), 1);
+
+    // The viewer ends while nothing runs the event loop, so nothing in this
+    // process has taken note of it when the next request comes.
+    const qint64 firstPid = record(0).pid;
+    QCOMPARE(::kill(pid_t(firstPid), SIGKILL), 0);
+    QDeadlineTimer deadline(10000);
+    while (StandInViewer::isAlive(firstPid) && !deadline.hasExpired())
+        usleep(1000);
+    QVERIFY(!StandInViewer::isAlive(firstPid));
+    show(page("second"), collectionFile(), &context);
+
+    QTRY_COMPARE(recordCount(), 2);
+    QCOMPARE(record(1).arguments, arguments(page("second")));
+    QTRY_COMPARE(record(1).syncCount(), 1);
+    QCOMPARE(record(1).texts(), QStringList{u("syncContents")});
     QCOMPARE(record(0).texts(), QStringList{u("syncContents")});
 }
 
