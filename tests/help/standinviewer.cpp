@@ -11,6 +11,7 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,10 +77,24 @@ bool writeQtConf(const QString &path, const QString &binaries)
 }
 
 // A stand-in of this folder, and not some other process that got its id.
+// Any program below the folder, or a stand-in's file seen elsewhere: one may
+// run from a mount over a system path, and in a mount namespace the path can
+// read differently.
 bool isOurStandIn(qint64 pid, const QString &folder)
 {
-    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-    return !exe.isEmpty() && exe.startsWith(folder + QLatin1Char('/'));
+    const QString exe = QStringLiteral("/proc/%1/exe").arg(pid);
+    if (QFileInfo(exe).symLinkTarget().startsWith(folder + QLatin1Char('/')))
+        return true;
+    struct stat running;
+    if (::stat(QFile::encodeName(exe).constData(), &running) != 0)
+        return false;
+    for (const char *copy : {"/bin/assistant", "/sbin/runuser"}) {
+        struct stat ours;
+        if (::stat(QFile::encodeName(folder + QLatin1String(copy)).constData(), &ours) == 0
+            && ours.st_dev == running.st_dev && ours.st_ino == running.st_ino)
+            return true;
+    }
+    return false;
 }
 
 QVector<ViewerRecord> readRecords(const QString &folder)
@@ -102,6 +117,8 @@ QVector<ViewerRecord> readRecords(const QString &folder)
             const QString value = QString::fromUtf8(QByteArray::fromPercentEncoding(rest));
             if (word == "name") {
                 record.name = value;
+            } else if (word == "program") {
+                record.program = value;
             } else if (word == "pid") {
                 record.pid = rest.toLongLong();
             } else if (word == "start") {

@@ -15,6 +15,7 @@ struct ViewerRecord
     };
 
     QString name;
+    QString program; // as it was started: the path or name given to exec
     qint64 pid = 0;
     qint64 startedAt = 0;
     QStringList arguments;
@@ -52,7 +53,7 @@ public:
     // Where Qt looks for "assistant" in the copy; the stand-in is there.
     static QString binariesDir();
     static QString viewerPath();
-    // A folder whose "runuser" is the stand-in, to put first on PATH.
+    // A folder whose "runuser" is the stand-in.
     static QString commandDir();
     static QString companion(const QString &name);
 

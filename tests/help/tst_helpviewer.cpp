@@ -6,6 +6,7 @@
 #include "detachableprocess.h"
 #include "helpviewer.h"
 #include "standinviewer.h"
+#include "viewerrequests.h"
 #include "testenvironment.h"
 #include "texts.h"
 
@@ -20,47 +21,6 @@
 
 namespace {
 
-void show(const QString &viewerUrl, const QString &collectionFile, QObject *context)
-{
-    showHelpInViewer(StandInViewer::viewerPath(), viewerUrl, collectionFile, context);
-}
-
-QString page(const char *document)
-{
-    return u("qthelp://zelhelp.en/doc/") + u(document) + u("/") + u(document) + u(".html");
-}
-
-QString setSource(const QString &url)
-{
-    return u("setSource ") + url;
-}
-
-QStringList arguments(const QString &url, const QString &collection = QString())
-{
-    QStringList result{u("-enableRemoteControl")};
-    if (!collection.isEmpty())
-        result << u("-collectionFile") << collection;
-    return result << u("-showUrl") << url;
-}
-
-QStringList environmentNow()
-{
-    QStringList result = QProcessEnvironment::systemEnvironment().toStringList();
-    result.sort();
-    return result;
-}
-
-ViewerRecord record(int index)
-{
-    const QVector<ViewerRecord> all = StandInViewer::records();
-    return index < all.size() ? all.at(index) : ViewerRecord();
-}
-
-int recordCount()
-{
-    return StandInViewer::records().size();
-}
-
 // Returns once the synchronisation of the requests made before has had its
 // turn: single-shot timers of equal delay fire in the order they were started.
 bool waitOutSyncDelay()
@@ -71,13 +31,6 @@ bool waitOutSyncDelay()
     QSignalSpy fired(&fence, &QTimer::timeout);
     fence.start(500);
     return fired.wait(10000);
-}
-
-// What the next request will find.
-bool viewerRuns()
-{
-    const QProcess *viewer = helpViewerProcess();
-    return viewer && viewer->state() != QProcess::NotRunning;
 }
 
 // The synchronisation comes about 500 ms after its request, not before.
@@ -115,8 +68,6 @@ private Q_SLOTS:
     void restartAfterFailedStart();
     void remoteControlStaysOneLine();
     void detachesOnDestruction();
-    void startAsInvokingUser();
-    void ordinaryStartAfterSudo();
 
 private:
     QString collectionFile() const { return files.filePath(QStringLiteral("zelhelp.qhc")); }
@@ -181,7 +132,7 @@ void tst_HelpViewer::ordinaryStart()
     QFETCH(bool, setSudoUser);
     QFETCH(QByteArray, sudoUser);
     if (!sudoUser.isEmpty() && getuid() == 0)
-        QSKIP("the real user is root here; startAsInvokingUser covers root");
+        QSKIP("the real user is root here; tst_helpsudo covers root");
     if (withCollection)
         QVERIFY(installCollection());
     if (setSudoUser)
@@ -377,87 +328,6 @@ void tst_HelpViewer::detachesOnDestruction()
     // No QProcess reaps it any more: that is up to us now.
     QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
     QTRY_VERIFY(::waitpid(pid_t(pid), nullptr, WNOHANG) != 0);
-}
-
-void tst_HelpViewer::startAsInvokingUser()
-{
-    if (getuid() != 0)
-        QSKIP("the runuser branch needs the real user to be root");
-
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(StandInViewer::commandDir()) + ':' + path);
-    qputenv("SUDO_USER", "alice");
-    const char *const dropped[] = {"SUDO_UID", "SUDO_COMMAND", "DBUS_SESSION_BUS_ADDRESS", "DBUS_STARTER_BUS_TYPE"};
-    const char *const kept[] = {"MY_SUDO_VAR", "XDBUS_VAR", "sudo_lower", "Sudo_Mixed", "dbus_lower", "SUDO", "DBUS"};
-    for (const char *name : dropped)
-        qputenv(name, "dropped");
-    for (const char *name : kept)
-        qputenv(name, "kept");
-    QVERIFY(installCollection());
-
-    QStringList expectedEnvironment;
-    for (const QString &variable : environmentNow()) {
-        if (!variable.startsWith(QLatin1String("SUDO_")) && !variable.startsWith(QLatin1String("DBUS_")))
-            expectedEnvironment << variable;
-    }
-
-    QObject context;
-    show(page("editor"), collectionFile(), &context);
-    QTRY_COMPARE(recordCount(), 1);
-    const ViewerRecord runuser = record(0);
-    QCOMPARE(runuser.name, u("runuser"));
-    QCOMPARE(runuser.arguments,
-             (QStringList{u("-u"), u("alice"), u("--"), StandInViewer::viewerPath()} + arguments(page("editor"), collectionFile())));
-    QCOMPARE(runuser.environment, expectedEnvironment);
-    for (const char *name : kept)
-        QVERIFY2(runuser.environment.contains(QLatin1String(name) + QLatin1String("=kept")), name);
-    for (const QString &variable : runuser.environment) {
-        QVERIFY2(!variable.startsWith(QLatin1String("SUDO_")) && !variable.startsWith(QLatin1String("DBUS_")),
-                 qPrintable(variable));
-    }
-
-    // The running viewer is steered through runuser's input like any other.
-    QTRY_COMPARE(record(0).syncCount(), 1);
-    show(page("notes"), collectionFile(), &context);
-    QTRY_COMPARE(record(0).syncCount(), 2);
-    QCOMPARE(record(0).texts(), (QStringList{u("syncContents"), setSource(page("notes")), u("syncContents")}));
-    QCOMPARE(recordCount(), 1);
-
-    qputenv("PATH", path);
-    for (const char *name : dropped)
-        qunsetenv(name);
-    for (const char *name : kept)
-        qunsetenv(name);
-}
-
-void tst_HelpViewer::ordinaryStartAfterSudo()
-{
-    if (getuid() != 0)
-        QSKIP("the runuser branch needs the real user to be root");
-
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(StandInViewer::commandDir()) + ':' + path);
-    qputenv("SUDO_USER", "alice");
-    qputenv("SUDO_COMMAND", "/usr/bin/editor");
-    QObject context;
-    show(page("first"), collectionFile(), &context);
-    QTRY_COMPARE(recordCount(), 1);
-    QCOMPARE(record(0).name, u("runuser"));
-    QVERIFY(!record(0).environment.contains(u("SUDO_COMMAND=/usr/bin/editor")));
-    QCOMPARE(::kill(pid_t(record(0).pid), SIGTERM), 0);
-    QTRY_VERIFY(!viewerRuns());
-
-    // The same process object, no longer under sudo: the whole environment.
-    qunsetenv("SUDO_USER");
-    const QStringList environment = environmentNow();
-    QVERIFY(environment.contains(u("SUDO_COMMAND=/usr/bin/editor")));
-    show(page("second"), collectionFile(), &context);
-    QTRY_COMPARE(recordCount(), 2);
-    QCOMPARE(record(1).name, u("assistant"));
-    QCOMPARE(record(1).environment, environment);
-
-    qputenv("PATH", path);
-    qunsetenv("SUDO_COMMAND");
 }
 
 QTEST_GUILESS_MAIN(tst_HelpViewer)
