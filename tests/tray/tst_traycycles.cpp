@@ -250,7 +250,9 @@ void tst_TrayCycles::heapStaysFlat()
         return;
     const qint64 growth = qint64(after) - qint64(before);
     qInfo("heap in use: %zu bytes before, %zu after %d icons", before, after, cycles);
-    QVERIFY2(growth < 16 * 1024, qPrintable(QStringLiteral("heap grew by %1 bytes").arg(growth)));
+    // Less than the smallest block malloc hands out (32 bytes) once per icon.
+    const qint64 limit = qint64(cycles) * 32 * 3 / 4;
+    QVERIFY2(growth < limit, qPrintable(QStringLiteral("heap grew by %1 bytes, more than %2").arg(growth).arg(limit)));
 }
 
 void tst_TrayCycles::statusNotifierIconsShown_data()
