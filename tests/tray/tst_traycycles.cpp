@@ -36,7 +36,9 @@ const int shownStatusNotifierCycles = 150;
 // dispatched. Qt reads X events on a thread of its own; on a loaded machine
 // that thread can lag behind by hundreds of events, which wait in xcb's queue
 // meanwhile. A round trip for a reply does not wait for them; this event comes
-// after all of them, so once it is seen they are all handled and freed.
+// after all of them, so once it is seen they are all handled and freed. Unlike
+// PropertyNotifyRecorder's marker it keeps nothing per event and changes
+// nothing on the root, which the theme watches.
 class EventRoundTrip : public QAbstractNativeEventFilter
 {
 public:
