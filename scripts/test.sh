@@ -3,14 +3,14 @@
 # for Qt 5 and for Qt 6 (-DZEL_QT_MAJOR=6), each in a normal build and in one
 # built with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
 # The four trees are built side by side, then the suites run one after the
-# other, each with all cores. The X11 tests start their own private Xvfb (and
-# session bus) through tests/run-x11.sh. Every run goes to the end, whatever
+# other, each with all cores; then each fuzz target briefly. The X11 tests
+# start their own private Xvfb (and session bus) through tests/run-x11.sh. Every run goes to the end, whatever
 # an earlier one found; the summaries come last and the exit status is
 # non-zero when any of them failed.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
-jobs=$(nproc)
+jobs=${ZEL_JOBS:-$(nproc)}
 ./scripts/install-deps.sh
 
 work=$(mktemp -d)
@@ -75,6 +75,15 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # normal Qt 5 tree, is enough (the Qt 6 trees do not register it).
 run_suite sanitizer build-sanitize --timeout 900 --label-exclude packaging
 run_suite qt6-sanitizer build-qt6-sanitize --timeout 900 --label-exclude packaging
+
+# The fuzz targets, briefly (a fixed number of runs from a fixed seed) in a
+# clang build of their own.
+if ZEL_JOBS=$jobs ./scripts/fuzz.sh --brief; then
+    printf '%-14s %s\n' "fuzz:" "every target ran its budget without a finding" >>"$summary"
+else
+    printf '%-14s %s\n' "fuzz:" "FAILED (inputs in build-fuzz/artifacts/)" >>"$summary"
+    failed=1
+fi
 
 echo
 echo "Test summary:"

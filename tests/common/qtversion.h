@@ -40,8 +40,10 @@ bool suffixAddedToEveryDotlessFileName();
 // no allocation above massif's threshold passes through the theme.
 bool classicTrayIconsKeepHeap();
 
-// The application's own xcb connection, null off X11.
+// The application's own xcb connection, null off X11, and the root window of
+// its (first) screen.
 xcb_connection_t *applicationConnection();
+xcb_window_t applicationRootWindow();
 
 // How many StyleChange events a widget receives for one reload of the theme:
 // the new style's, and in Qt 6 one more for the theme change, which Qt 5 does

@@ -45,6 +45,11 @@ int styleChangesPerReload()
     return 1;
 }
 
+xcb_window_t applicationRootWindow()
+{
+    return xcb_window_t(QX11Info::appRootWindow());
+}
+
 bool hasGlobalStrut()
 {
     return true;

@@ -45,6 +45,17 @@ int styleChangesPerReload()
     return 2;
 }
 
+xcb_window_t applicationRootWindow()
+{
+    xcb_connection_t *connection = applicationConnection();
+    if (!connection)
+        return XCB_WINDOW_NONE;
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    if (!screens.rem)
+        return XCB_WINDOW_NONE;
+    return screens.data->root;
+}
+
 bool hasGlobalStrut()
 {
     return false;
