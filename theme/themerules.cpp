@@ -2,10 +2,12 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QDir>
 #include <QtNumeric>
 #include <qpa/qplatformtheme.h>
 
 #include <limits>
+#include <utility>
 
 namespace ThemeRules {
 
@@ -53,7 +55,15 @@ int uiEffects(const QStringList &words)
     return bits;
 }
 
-QPalette palette(const QStringList &active, const QStringList &inactive, const QStringList &disabled)
+namespace {
+
+QColor paletteButtonColor()
+{
+    return QColor(0xdd, 0xdf, 0xe4);
+}
+
+QPalette paintedOver(QPalette result, const QStringList &active, const QStringList &inactive,
+                     const QStringList &disabled)
 {
     const struct {
         QPalette::ColorGroup group;
@@ -63,7 +73,6 @@ QPalette palette(const QStringList &active, const QStringList &inactive, const Q
         {QPalette::Inactive, inactive},
         {QPalette::Disabled, disabled},
     };
-    QPalette result(QColor(0xdd, 0xdf, 0xe4));
     QColor color;
     for (const auto &entry : groups) {
         const int count = qMin(entry.colors.size(), int(QPalette::NColorRoles));
@@ -78,6 +87,13 @@ QPalette palette(const QStringList &active, const QStringList &inactive, const Q
     // defaults for the class palettes, so highlights would differ between widgets.
     result.resolve((1u << QPalette::NColorRoles) - 1);
     return result;
+}
+
+} // namespace
+
+QPalette palette(const QStringList &active, const QStringList &inactive, const QStringList &disabled)
+{
+    return paintedOver(QPalette(paletteButtonColor()), active, inactive, disabled);
 }
 
 QFont parsedFont(QFont font, const QString &description, const QString &fallbackFamily)
@@ -126,6 +142,23 @@ bool isTabletStyle(const QString &styleOverride, const QString &styleName)
 QString applicationDirectory(const QString &applicationName, QLatin1String word)
 {
     return QLatin1String("/usr/share/") + applicationName + word;
+}
+
+QStringList iconThemeIndexFiles(const QString &name, const QStringList &searchPaths)
+{
+    // Formed as the icon loader forms them (QDir::path drops a closing separator).
+    QStringList files;
+    files.reserve(searchPaths.size());
+    for (const QString &path : searchPaths)
+        files.append(QDir(path).path() + QLatin1Char('/') + name + QLatin1String("/index.theme"));
+    return files;
+}
+
+QString iconThemeAnswer(const QString &name, const QStringList &existingIndexFiles, const QString &fallback)
+{
+    if (name.isEmpty() || fallback.isEmpty() || !existingIndexFiles.isEmpty())
+        return name;
+    return fallback;
 }
 
 } // namespace ThemeRules

@@ -53,6 +53,18 @@ bool isTabletStyle(const QString &styleOverride, const QString &styleName);
 // "/pics/"); the caller looks whether it exists.
 QString applicationDirectory(const QString &applicationName, QLatin1String word);
 
+// The files by which Qt's icon loader knows that the icon theme `name` is
+// installed: "index.theme" in the theme's folder under each search path, in
+// the order of the paths. The caller looks which of them exist.
+QStringList iconThemeIndexFiles(const QString &name, const QStringList &searchPaths);
+
+// The icon theme to name to Qt: `name` where one of its index files exists,
+// otherwise the fallback theme. Qt puts its fallback in place of a theme that
+// is installed nowhere and then searches the fallback a second time as that
+// theme's parent; named directly, the fallback is searched once, with the
+// same result. An empty name or fallback is left as it is.
+QString iconThemeAnswer(const QString &name, const QStringList &existingIndexFiles, const QString &fallback);
+
 } // namespace ThemeRules
 
 #endif

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QtGui/private/qguiapplication_p.h>
@@ -116,6 +117,9 @@ private Q_SLOTS:
     void tabletStyleFollowsReload();
     void distanceWithoutUsableResolution_data();
     void distanceWithoutUsableResolution();
+    void iconThemeName_data();
+    void iconThemeName();
+    void iconThemeFollowsLoads();
 
 private:
     static void writeStyle(const QByteArray &style)
@@ -128,6 +132,9 @@ private:
 
 void tst_ThemeRules::init()
 {
+    // Qt's own theme here is the plain one, which names no fallback icon theme;
+    // the test names one, as an application may.
+    QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
     theme.reset(new ZelPlatformTheme);
 }
 
@@ -135,6 +142,10 @@ void tst_ThemeRules::cleanup()
 {
     theme.reset();
     writeStyle("ZelPlastique");
+    qunsetenv("ZEL_ICON_THEME");
+    QDir(TestEnvironment::home() + QLatin1String("/.local/share/icons")).removeRecursively();
+    QDir(TestEnvironment::home() + QLatin1String("/.icons")).removeRecursively();
+    TestEnvironment::removeFile(TestEnvironment::themeFilePath());
 }
 
 void tst_ThemeRules::otherHints_data()
@@ -339,6 +350,76 @@ void tst_ThemeRules::distanceWithoutUsableResolution()
     QCOMPARE(theme->themeHint(QPlatformTheme::StartDragDistance), QVariant(stored));
     QCOMPARE(theme->themeHint(QPlatformTheme::MouseDoubleClickDistance), QVariant(stored));
     QCOMPARE(theme->themeHint(QPlatformTheme::TouchDoubleTapDistance), QVariant(stored));
+}
+
+void tst_ThemeRules::iconThemeName_data()
+{
+    // Qt's icon loader knows a theme by the index file in its folder under one
+    // of the search paths, its resources' ":/icons" included.
+    const QString fallback = QStringLiteral("hicolor");
+    QTest::addColumn<QByteArray>("themeFileName");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("installed nowhere") << QByteArray() << QStringLiteral("zeltest-absent") << QStringList() << fallback;
+    QTest::newRow("in the data home") << QByteArray() << QStringLiteral("zeltest-home")
+                                      << QStringList{QStringLiteral(".local/share/icons/zeltest-home/index.theme")}
+                                      << QStringLiteral("zeltest-home");
+    QTest::newRow("in ~/.icons") << QByteArray() << QStringLiteral("zeltest-dot")
+                                 << QStringList{QStringLiteral(".icons/zeltest-dot/index.theme")}
+                                 << QStringLiteral("zeltest-dot");
+    QTest::newRow("in the resources") << QByteArray() << QStringLiteral("zeltest-resource") << QStringList()
+                                      << QStringLiteral("zeltest-resource");
+    QTest::newRow("folder without an index") << QByteArray() << QStringLiteral("zeltest-bare")
+                                             << QStringList{QStringLiteral(".local/share/icons/zeltest-bare/16x16/a.png")}
+                                             << fallback;
+    QTest::newRow("index of another theme") << QByteArray() << QStringLiteral("zeltest-absent")
+                                            << QStringList{QStringLiteral(".local/share/icons/zeltest-other/index.theme")}
+                                            << fallback;
+    QTest::newRow("empty name in the theme file") << QByteArray("") << QString() << QStringList() << QString();
+    QTest::newRow("named in the theme file") << QByteArray("zeltest-home")
+                                             << QStringLiteral("zeltest-home")
+                                             << QStringList{QStringLiteral(".local/share/icons/zeltest-home/index.theme")}
+                                             << QStringLiteral("zeltest-home");
+}
+
+void tst_ThemeRules::iconThemeName()
+{
+    QFETCH(QByteArray, themeFileName);
+    QFETCH(QString, name);
+    QFETCH(QStringList, files);
+    QFETCH(QString, answer);
+    for (const QString &file : qAsConst(files))
+        QVERIFY(TestEnvironment::writeFile(file, "[Icon Theme]\nName=Test\nDirectories=\n"));
+    if (!themeFileName.isNull())
+        QVERIFY(TestEnvironment::writeFile(TestEnvironment::themeFilePath(), "[Variables]\nIconTheme=" + themeFileName + "\n"));
+    else
+        qputenv("ZEL_ICON_THEME", name.toLocal8Bit());
+
+    theme->loadSettings();
+    // The record keeps the name as configured; Qt is told the theme it would search.
+    QCOMPARE(theme->iconThemeName, name);
+    QCOMPARE(theme->themeHint(QPlatformTheme::SystemIconThemeName).toString(), answer);
+}
+
+void tst_ThemeRules::iconThemeFollowsLoads()
+{
+    const QString name = QStringLiteral("zeltest-later");
+    const QString index = QStringLiteral(".local/share/icons/zeltest-later/index.theme");
+    qputenv("ZEL_ICON_THEME", name.toLocal8Bit());
+    theme->loadSettings();
+    QCOMPARE(theme->themeHint(QPlatformTheme::SystemIconThemeName).toString(), QStringLiteral("hicolor"));
+
+    // Found at the next load, not before.
+    QVERIFY(TestEnvironment::writeFile(index, "[Icon Theme]\nName=Later\n"));
+    QCOMPARE(theme->themeHint(QPlatformTheme::SystemIconThemeName).toString(), QStringLiteral("hicolor"));
+    theme->loadSettings();
+    QCOMPARE(theme->themeHint(QPlatformTheme::SystemIconThemeName).toString(), name);
+
+    QVERIFY(TestEnvironment::removeFile(index));
+    theme->loadSettings();
+    QCOMPARE(theme->themeHint(QPlatformTheme::SystemIconThemeName).toString(), QStringLiteral("hicolor"));
+    QCOMPARE(theme->iconThemeName, name);
 }
 
 QTEST_MAIN(tst_ThemeRules)

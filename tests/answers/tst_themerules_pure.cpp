@@ -40,6 +40,10 @@ private Q_SLOTS:
     void paletteMarksEveryRoleSet();
     void applicationDirectory_data();
     void applicationDirectory();
+    void iconThemeIndexFiles_data();
+    void iconThemeIndexFiles();
+    void iconThemeAnswer_data();
+    void iconThemeAnswer();
 };
 
 void tst_ThemeRulesPure::sessionSuffix_data()
@@ -356,6 +360,60 @@ void tst_ThemeRulesPure::applicationDirectory()
     const QByteArray latin1 = word.toLatin1();
     QCOMPARE(ThemeRules::applicationDirectory(application, QLatin1String(latin1.constData(), latin1.size())),
              directory);
+}
+
+void tst_ThemeRulesPure::iconThemeIndexFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("searchPaths");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("no paths") << QStringLiteral("velmo") << QStringList() << QStringList();
+    QTest::newRow("in order") << QStringLiteral("velmo")
+                              << QStringList{QStringLiteral("/home/u/.icons"), QStringLiteral("/usr/share/icons"),
+                                             QStringLiteral(":/icons")}
+                              << QStringList{QStringLiteral("/home/u/.icons/velmo/index.theme"),
+                                             QStringLiteral("/usr/share/icons/velmo/index.theme"),
+                                             QStringLiteral(":/icons/velmo/index.theme")};
+    QTest::newRow("closing separator") << QStringLiteral("velmo") << QStringList{QStringLiteral("/usr/share/app/icons/")}
+                                       << QStringList{QStringLiteral("/usr/share/app/icons/velmo/index.theme")};
+    QTest::newRow("name kept as it is") << QStringLiteral(" velmo ") << QStringList{QStringLiteral("/i")}
+                                        << QStringList{QStringLiteral("/i/ velmo /index.theme")};
+}
+
+void tst_ThemeRulesPure::iconThemeIndexFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, searchPaths);
+    QFETCH(QStringList, files);
+    QCOMPARE(ThemeRules::iconThemeIndexFiles(name, searchPaths), files);
+}
+
+void tst_ThemeRulesPure::iconThemeAnswer_data()
+{
+    const QString velmo = QStringLiteral("zel-velmo-flat");
+    const QString hicolor = QStringLiteral("hicolor");
+    const QStringList found{QStringLiteral("/usr/share/icons/zel-velmo-flat/index.theme")};
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("fallback");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("installed") << velmo << found << hicolor << velmo;
+    QTest::newRow("installed twice") << velmo << (found + found) << hicolor << velmo;
+    QTest::newRow("installed nowhere") << velmo << QStringList() << hicolor << hicolor;
+    QTest::newRow("the application's own fallback") << velmo << QStringList() << QStringLiteral("breeze")
+                                                    << QStringLiteral("breeze");
+    QTest::newRow("no fallback") << velmo << QStringList() << QString() << velmo;
+    QTest::newRow("no name") << QString() << QStringList() << hicolor << QString();
+    QTest::newRow("the fallback itself") << hicolor << QStringList() << hicolor << hicolor;
+}
+
+void tst_ThemeRulesPure::iconThemeAnswer()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, fallback);
+    QFETCH(QString, answer);
+    QCOMPARE(ThemeRules::iconThemeAnswer(name, existing, fallback), answer);
 }
 
 QTEST_MAIN(tst_ThemeRulesPure)
