@@ -2,7 +2,6 @@
 
 #include <QBrush>
 #include <QColor>
-#include <QDir>
 #include <QtNumeric>
 #include <qpa/qplatformtheme.h>
 
@@ -86,6 +85,8 @@ QPalette paintedOver(QPalette result, const QStringList &active, const QStringLi
     // from the style for the application palette only, and from its built-in
     // defaults for the class palettes, so highlights would differ between widgets.
     result.resolve((1u << QPalette::NColorRoles) - 1);
+    // As a new palette starts; a reused one may have been left on another group.
+    result.setCurrentColorGroup(QPalette::Active);
     return result;
 }
 
@@ -94,6 +95,16 @@ QPalette paintedOver(QPalette result, const QStringList &active, const QStringLi
 QPalette palette(const QStringList &active, const QStringList &inactive, const QStringList &disabled)
 {
     return paintedOver(QPalette(paletteButtonColor()), active, inactive, disabled);
+}
+
+QPalette palette(const QStringList &active, const QStringList &inactive, const QStringList &disabled,
+                 QPalette reusable)
+{
+    const int roles = int(QPalette::NColorRoles);
+    const bool everyRole = active.size() >= roles && inactive.size() >= roles && disabled.size() >= roles;
+    // setBrush keeps a brush equal to the new one, so a reused palette whose
+    // colours did not change stays the very object Qt already holds.
+    return paintedOver(everyRole ? std::move(reusable) : QPalette(paletteButtonColor()), active, inactive, disabled);
 }
 
 QFont parsedFont(QFont font, const QString &description, const QString &fallbackFamily)
@@ -146,11 +157,19 @@ QString applicationDirectory(const QString &applicationName, QLatin1String word)
 
 QStringList iconThemeIndexFiles(const QString &name, const QStringList &searchPaths)
 {
-    // Formed as the icon loader forms them (QDir::path drops a closing separator).
+    // Formed as the icon loader forms them through QDir::path, which drops one
+    // closing separator and reads an empty path as ".".
+    const QString tail = QLatin1Char('/') + name + QLatin1String("/index.theme");
     QStringList files;
     files.reserve(searchPaths.size());
-    for (const QString &path : searchPaths)
-        files.append(QDir(path).path() + QLatin1Char('/') + name + QLatin1String("/index.theme"));
+    for (const QString &path : searchPaths) {
+        if (path.isEmpty())
+            files.append(QLatin1Char('.') + tail);
+        else if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+            files.append(path.leftRef(path.size() - 1) + tail);
+        else
+            files.append(path + tail);
+    }
     return files;
 }
 

@@ -32,6 +32,12 @@ int uiEffects(const QStringList &words);
 // three lists (one per role, in role order) over it and every role marked as set.
 QPalette palette(const QStringList &active, const QStringList &inactive, const QStringList &disabled);
 
+// The same palette, but where the lists give every role of all three groups,
+// painted over `reusable` instead: nothing derived would show, and deriving a
+// palette is most of the cost. The result equals the other form's either way.
+QPalette palette(const QStringList &active, const QStringList &inactive, const QStringList &disabled,
+                 QPalette reusable);
+
 // `font` with the description parsed into it, so that what the description
 // leaves out stays; `fallbackFamily` at 10 pt when the description is empty.
 QFont parsedFont(QFont font, const QString &description, const QString &fallbackFamily);

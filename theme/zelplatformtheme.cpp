@@ -22,6 +22,8 @@
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <utility>
+
 namespace {
 
 // Distances are stored in pixels at 96 dpi and follow the primary screen.
@@ -133,7 +135,7 @@ void ZelPlatformTheme::loadSettings()
     const QStringList activeColors = settings.value(QStringLiteral("Palette/active")).toStringList();
     const QStringList inactiveColors = settings.value(QStringLiteral("Palette/inactive")).toStringList();
     const QStringList disabledColors = settings.value(QStringLiteral("Palette/disabled")).toStringList();
-    systemPalette = ThemeRules::palette(activeColors, inactiveColors, disabledColors);
+    systemPalette = ThemeRules::palette(activeColors, inactiveColors, disabledColors, std::move(systemPalette));
     systemFont = ThemeRules::parsedFont(systemFont, settings.value(QStringLiteral("font")).toString(),
                                         QStringLiteral("Verdana"));
     smallFont = ThemeRules::smallFont(systemFont);

@@ -2,6 +2,7 @@
 // it leaves to the generic Unix theme, the application's icon folders, the
 // tablet-style test and screens without a usable resolution.
 
+#include "palettefromscratch.h"
 #include "testenvironment.h"
 #include "zelplatformtheme.h"
 
@@ -120,6 +121,7 @@ private Q_SLOTS:
     void iconThemeName_data();
     void iconThemeName();
     void iconThemeFollowsLoads();
+    void paletteFollowsLoads();
 
 private:
     static void writeStyle(const QByteArray &style)
@@ -420,6 +422,49 @@ void tst_ThemeRules::iconThemeFollowsLoads()
     theme->loadSettings();
     QCOMPARE(theme->themeHint(QPlatformTheme::SystemIconThemeName).toString(), QStringLiteral("hicolor"));
     QCOMPARE(theme->iconThemeName, name);
+}
+
+void tst_ThemeRules::paletteFollowsLoads()
+{
+    const auto colors = [](int count, int seed) {
+        QStringList list;
+        for (int i = 0; i < count; ++i)
+            list << QColor((seed + 5 * i) % 256, (seed + 9 * i) % 256, (seed + 17 * i) % 256).name();
+        return list;
+    };
+    const int roles = QPalette::NColorRoles;
+    using Lists = QVector<QStringList>;
+    const Lists full{colors(roles, 10), colors(roles, 60), colors(roles, 110)};
+    const Lists other{colors(roles, 20), colors(roles + 3, 70), colors(roles, 120)};
+    const Lists partial{colors(5, 30), QStringList(), colors(roles, 130)};
+    const Lists withUnreadable{QStringList{QStringLiteral("no-such-colour")} + colors(roles - 1, 40),
+                               colors(roles, 80), colors(roles, 140)};
+    // The file changes size at every step, as QSettings needs to see a change.
+    int step = 0;
+    const auto load = [&step, this](const Lists &lists) {
+        ++step;
+        QByteArray contents = "[Qt]\nstyle=ZelPlastique\npadding=" + QByteArray(step, 'x') + "\n";
+        const char *const keys[] = {"Palette\\active", "Palette\\inactive", "Palette\\disabled"};
+        for (int g = 0; g < 3; ++g) {
+            if (!lists[g].isEmpty())
+                contents += QByteArray(keys[g]) + '=' + lists[g].join(QLatin1String(", ")).toLatin1() + '\n';
+        }
+        QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), contents));
+        theme->loadSettings();
+    };
+    const auto expected = [](const Lists &lists) { return paletteFromScratch(lists[0], lists[1], lists[2]); };
+
+    load(full);
+    QVERIFY(samePalette(theme->systemPalette, expected(full)));
+    // Qt holds a copy of the theme's palette, which a later load must leave alone.
+    const QPalette heldByQt = theme->systemPalette;
+
+    const Lists sequence[] = {other, partial, full, full, withUnreadable, Lists{{}, {}, {}}, full};
+    for (const Lists &lists : sequence) {
+        load(lists);
+        QVERIFY2(samePalette(theme->systemPalette, expected(lists)), qPrintable(QStringLiteral("step %1").arg(step)));
+        QVERIFY(samePalette(heldByQt, expected(full)));
+    }
 }
 
 QTEST_MAIN(tst_ThemeRules)
