@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeySequence>
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
@@ -20,6 +21,8 @@
 #include <qpa/qplatformdialoghelper.h>
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qwindowsysteminterface.h>
+
+#include <utility>
 
 namespace {
 
@@ -36,6 +39,23 @@ QStringList withApplicationDirectory(QStringList paths, QLatin1String word)
     if (directory.isDir())
         paths.append(directory.absoluteFilePath());
     return paths;
+}
+
+// The icon theme's index files that exist on the search paths of Qt's icon
+// loader: the theme's own list and the resource folder the loader always adds.
+QStringList existingIconThemeIndexFiles(const QPlatformTheme &theme, const QString &name)
+{
+    QStringList found;
+    if (name.isEmpty())
+        return found;
+    QStringList paths = theme.themeHint(QPlatformTheme::IconThemeSearchPaths).toStringList();
+    paths.append(QStringLiteral(":/icons"));
+    const QStringList files = ThemeRules::iconThemeIndexFiles(name, paths);
+    for (const QString &file : files) {
+        if (QFileInfo::exists(file))
+            found.append(file);
+    }
+    return found;
 }
 
 bool isQApplication()
@@ -115,7 +135,7 @@ void ZelPlatformTheme::loadSettings()
     const QStringList activeColors = settings.value(QStringLiteral("Palette/active")).toStringList();
     const QStringList inactiveColors = settings.value(QStringLiteral("Palette/inactive")).toStringList();
     const QStringList disabledColors = settings.value(QStringLiteral("Palette/disabled")).toStringList();
-    systemPalette = ThemeRules::palette(activeColors, inactiveColors, disabledColors);
+    systemPalette = ThemeRules::palette(activeColors, inactiveColors, disabledColors, std::move(systemPalette));
     systemFont = ThemeRules::boundedFont(ThemeRules::parsedFont(
         systemFont, ThemeRules::textWithCommas(settings.value(QStringLiteral("font"))), QStringLiteral("Verdana")));
     smallFont = ThemeRules::smallFont(systemFont);
@@ -175,6 +195,8 @@ void ZelPlatformTheme::loadZelSettings()
 
     if (QCoreApplication *app = QCoreApplication::instance())
         app->setProperty("KDE_COLOR_SCHEME_PATH", colorScheme);
+
+    iconThemeIndexFiles = existingIconThemeIndexFiles(*this, iconThemeName);
 }
 
 bool ZelPlatformTheme::isInTabletStyle() const
@@ -221,7 +243,11 @@ QVariant ZelPlatformTheme::themeHint(ThemeHint hint) const
     case ToolBarIconSize:
         return toolBarIconSize;
     case SystemIconThemeName:
-        return iconThemeName;
+        if (!iconThemeIndexFiles.isEmpty())
+            return iconThemeName;
+        // Qt's own fallback, which an application may have set: it is the
+        // theme that Qt would search in place of the missing one.
+        return ThemeRules::iconThemeAnswer(iconThemeName, iconThemeIndexFiles, QIcon::fallbackThemeName());
     case IconThemeSearchPaths:
         return withApplicationDirectory(QGenericUnixTheme::themeHint(hint).toStringList(), QLatin1String("/icons/"));
     case StyleNames:

@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class QWindow;
 class SettingsChangeMonitor;
@@ -58,6 +59,10 @@ public:
     int tabletStartDragDistance;
     int tabletMouseDoubleClickDistance;
     bool useNativeFileDialog;
+
+    // Found again at every load: the index files of `iconThemeName` on the icon
+    // search paths. While there are none, Qt is told the fallback theme instead.
+    QStringList iconThemeIndexFiles;
 
     SettingsChangeMonitor *settingsMonitor = nullptr;
     ZelUrlHandler *urlHandler = nullptr;
