@@ -11,12 +11,17 @@
 // Last: Xlib's macros clash with Qt's names.
 #include <X11/Xlib.h>
 
-xcb_atom_t settingsAtom = XCB_ATOM_NONE;
+// The plugin's own uses go through a name nothing outside it can see. The
+// exported name is an alias of the same object: a global of that name in the
+// executable or in a library loaded before the plugin would otherwise take
+// the plugin's references over.
+__attribute__((visibility("hidden"))) xcb_atom_t monitoredSettingsAtom = XCB_ATOM_NONE;
+extern xcb_atom_t settingsAtom __attribute__((alias("monitoredSettingsAtom")));
 
 SettingsChangeMonitor::SettingsChangeMonitor(ZelPlatformTheme *owner)
     : theme(owner)
 {
-    settingsAtom = XCB_ATOM_NONE;
+    monitoredSettingsAtom = XCB_ATOM_NONE;
 
     Display *display = QX11Info::display();
     xcb_connection_t *connection = QX11Info::connection();
@@ -32,7 +37,7 @@ SettingsChangeMonitor::SettingsChangeMonitor(ZelPlatformTheme *owner)
     QScopedPointer<xcb_intern_atom_reply_t, QScopedPointerPodDeleter> reply(
         xcb_intern_atom_reply(connection, cookie, nullptr));
     if (reply)
-        settingsAtom = reply->atom;
+        monitoredSettingsAtom = reply->atom;
 }
 
 SettingsChangeMonitor::~SettingsChangeMonitor() = default;
@@ -50,11 +55,23 @@ bool SettingsChangeMonitor::nativeEventFilter(const QByteArray &eventType, void 
         return false;
 
     const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
-    if (settingsAtom == XCB_ATOM_NONE || notify->atom != settingsAtom)
+    if (monitoredSettingsAtom == XCB_ATOM_NONE || notify->atom != monitoredSettingsAtom)
         return false;
     if (notify->window != QX11Info::appRootWindow(0))
         return false;
 
-    theme->reloadSettings();
+    // Another client can announce thousands of changes at once. They end in
+    // one reload on the next turn of the event loop, which reads what the
+    // files say by then; later notifications only find it pending.
+    if (!reloadPending) {
+        reloadPending = true;
+        QMetaObject::invokeMethod(
+            theme,
+            [this] {
+                reloadPending = false;
+                theme->reloadSettings();
+            },
+            Qt::QueuedConnection);
+    }
     return false;
 }

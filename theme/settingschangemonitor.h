@@ -11,7 +11,7 @@ class ZelPlatformTheme;
 extern Q_DECL_EXPORT xcb_atom_t settingsAtom;
 
 // Reloads the theme when the desktop touches the settings timestamp property
-// on the root window.
+// on the root window, once for a whole burst of such changes.
 class SettingsChangeMonitor : public QAbstractNativeEventFilter
 {
 public:
@@ -22,6 +22,7 @@ public:
 
 private:
     ZelPlatformTheme *theme;
+    bool reloadPending = false;
 };
 
 #endif

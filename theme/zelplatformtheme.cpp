@@ -10,12 +10,19 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QMutex>
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QtNumeric>
 #include <QWindow>
 #include <QX11Info>
+#include <QtCore/private/qobject_p.h>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/private/qiconloader_p.h>
+#include <QtWidgets/private/qapplication_p.h>
 #include <qpa/qplatformdialoghelper.h>
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qwindowsysteminterface.h>
@@ -73,6 +80,55 @@ bool isQApplication()
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
+// QDesktopServices cannot say whether a scheme has a handler, and asking it to
+// open a URL would run the handler. Its registry is a QObject of QtGui's own,
+// neither exported nor in a private header, to which every registered
+// receiver's destroyed() is connected. Qt 5.15 lays it out as the QObject, its
+// mutex, then the handlers by lower-case scheme. The plugin is built for one
+// Qt release only; the class name guards against any other object.
+struct UrlHandlerRegistryLayout
+{
+    struct Handler
+    {
+        QObject *receiver;
+        QByteArray name;
+    };
+    void *vtable;
+    void *objectData;
+    QMutex mutex;
+    QHash<QString, Handler> handlers;
+};
+static_assert(sizeof(QObject) == 2 * sizeof(void *), "QObject is a vtable and its d-pointer");
+
+bool hasUrlHandler(const QString &scheme)
+{
+    // A registration of our own leads to the registry; it is gone again with
+    // the object.
+    QObject probe;
+    QDesktopServices::setUrlHandler(QStringLiteral("x-zel-registry-lookup"), &probe, "deleteLater");
+    QObject *registry = nullptr;
+    if (QObjectPrivate::ConnectionData *connections = QObjectPrivate::get(&probe)->connections.loadRelaxed()) {
+        if (QObjectPrivate::SignalVector *signalVector = connections->signalVector.loadRelaxed()) {
+            // Signal index 0 is destroyed(QObject*).
+            for (auto *c = signalVector->count() > 0 ? signalVector->at(0).first.loadRelaxed() : nullptr; c;
+                 c = c->nextConnectionList.loadRelaxed()) {
+                QObject *receiver = c->receiver.loadRelaxed();
+                if (receiver && qstrcmp(receiver->metaObject()->className(), "QOpenUrlHandlerRegistry") == 0) {
+                    registry = receiver;
+                    break;
+                }
+            }
+        }
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("x-zel-registry-lookup"));
+    // Without the registry, better a second handler than none.
+    if (!registry)
+        return false;
+    auto *layout = reinterpret_cast<UrlHandlerRegistryLayout *>(registry);
+    QMutexLocker locker(&layout->mutex);
+    return layout->handlers.contains(scheme.toLower());
+}
+
 } // namespace
 
 ZelPlatformTheme::ZelPlatformTheme()
@@ -86,6 +142,8 @@ ZelPlatformTheme::ZelPlatformTheme()
     , globalStrut(-1, -1)
 {
     loadSettings();
+    // Qt makes the application's first style from the names this one gives.
+    startupStyleName = styleName;
 
     if (isQApplication())
         QApplication::setGlobalStrut(globalStrut);
@@ -113,8 +171,38 @@ void ZelPlatformTheme::postInit()
         QCoreApplication::instance()->installNativeEventFilter(settingsMonitor);
     }
 
+    // A handler the application registered itself before its event loop ran
+    // is its own choice.
+    if (hasUrlHandler(QStringLiteral("help")))
+        return;
     urlHandler = new ZelUrlHandler;
     QDesktopServices::setUrlHandler(QStringLiteral("help"), urlHandler, "openHelp");
+}
+
+bool ZelPlatformTheme::isGivenStyle(const QStyle *style) const
+{
+    if (!style)
+        return true;
+    if (styleHandedOver)
+        return style == givenStyle.data();
+    // Until the first reload the style is the one Qt made from this theme's
+    // names, unless the person named another (QT_STYLE_OVERRIDE, -style) or
+    // the application set its own; a proxy or a class of the application's
+    // carries no name of a style key.
+    const QString &override = QGuiApplicationPrivate::styleOverride;
+    if (!override.isEmpty() && style->objectName().compare(override, Qt::CaseInsensitive) == 0)
+        return false;
+    if (!startupStyleKeyKnown) {
+        const QStringList available = QStyleFactory::keys();
+        for (const QString &candidate : {startupStyleName, QStringLiteral("Plastique"), QStringLiteral("Fusion")}) {
+            if (available.contains(candidate, Qt::CaseInsensitive)) {
+                startupStyleKey = candidate.toLower();
+                break;
+            }
+        }
+        startupStyleKeyKnown = true;
+    }
+    return !startupStyleKey.isEmpty() && style->objectName() == startupStyleKey;
 }
 
 void ZelPlatformTheme::reloadSettings()
@@ -122,13 +210,42 @@ void ZelPlatformTheme::reloadSettings()
     if (!isQApplication())
         return;
 
+    // Only what the application still has from this theme follows the
+    // desktop; what the person or the application chose instead stays.
+    const bool followStyle = isGivenStyle(QApplicationPrivate::app_style);
+    const bool followFont = QApplication::font() == systemFont;
+    const QFont previousSmallFont = smallFont;
+    const int previousEffects = uiEffects;
+    const FontHash classFonts = *qt_app_fonts_hash();
+
     loadSettings();
-    QApplication::setStyle(styleName);
-    QApplication::setFont(systemFont);
-    // Setting the application font drops the fonts Qt took from the theme for
-    // small and mini text at start-up, and it does not take them again.
-    QApplication::setFont(smallFont, "QSmallFont");
-    QApplication::setFont(smallFont, "QMiniFont");
+    // Qt takes the icon theme's name only once; an application's own
+    // QIcon::setThemeName still wins.
+    QIconLoader::instance()->updateSystemTheme();
+
+    if (followStyle) {
+        // An unknown name leaves the style as it is, and still this theme's.
+        QApplication::setStyle(styleName);
+        givenStyle = QApplicationPrivate::app_style;
+        styleHandedOver = true;
+    }
+
+    // Setting the application font drops every class font; those the
+    // application set stay, and small and mini text follow while they are
+    // still the theme's.
+    if (followFont)
+        QApplication::setFont(systemFont);
+    for (auto it = classFonts.cbegin(); it != classFonts.cend(); ++it) {
+        const bool themes = (it.key() == "QSmallFont" || it.key() == "QMiniFont") && it.value() == previousSmallFont;
+        const QFont wanted = themes ? smallFont : it.value();
+        if (followFont || wanted != it.value())
+            QApplication::setFont(wanted, it.key().constData());
+    }
+
+    // Qt reads the effects from the theme only at start-up.
+    if (QApplicationPrivate::enabledAnimations == previousEffects)
+        QApplicationPrivate::enabledAnimations = uiEffects;
+
     QWindowSystemInterface::handleThemeChange(nullptr);
 }
 
@@ -263,6 +380,10 @@ bool ZelPlatformTheme::isInTabletStyle() const
     const QString override = QString::fromLocal8Bit(qgetenv("QT_STYLE_OVERRIDE"));
     if (override.contains(QLatin1String("Tablet"), Qt::CaseInsensitive))
         return true;
+    // The style in use, never made here: making it asks for hints itself.
+    const QStyle *style = QApplicationPrivate::app_style;
+    if (style && !isGivenStyle(style))
+        return style->objectName().contains(QLatin1String("Tablet"), Qt::CaseInsensitive);
     return styleName.contains(QLatin1String("Tablet"), Qt::CaseInsensitive);
 }
 
@@ -394,6 +515,10 @@ void ZelPlatformTheme::setDesktopFileName(QWindow *window)
 {
     if (!QX11Info::isPlatformX11() || !window || !window->isTopLevel() || !window->handle())
         return;
+    // A desktop window wraps a screen's root, which is no application's and
+    // would keep the name after the application has gone.
+    if (window->type() == Qt::Desktop)
+        return;
 
     QString desktopFile = QGuiApplication::desktopFileName();
     if (desktopFile.endsWith(QLatin1String(".desktop")))
@@ -404,6 +529,11 @@ void ZelPlatformTheme::setDesktopFileName(QWindow *window)
     xcb_connection_t *connection = QX11Info::connection();
     if (!connection)
         return;
+    const auto id = xcb_window_t(window->winId());
+    for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem; xcb_screen_next(&screen)) {
+        if (screen.data->root == id)
+            return;
+    }
     if (desktopFileAtom == XCB_ATOM_NONE) {
         desktopFileAtom = internAtom(connection, "_KDE_NET_WM_DESKTOP_FILE");
         if (desktopFileAtom == XCB_ATOM_NONE)
@@ -423,6 +553,6 @@ void ZelPlatformTheme::setDesktopFileName(QWindow *window)
     const quint64 maximumBytes = quint64(xcb_get_maximum_request_length(connection)) * 4;
     if (quint64(utf8.size()) + sizeof(xcb_change_property_request_t) + 4 > maximumBytes)
         return;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
                         desktopFileAtom, utf8StringAtom, 8, uint32_t(utf8.size()), utf8.constData());
 }

@@ -6,9 +6,11 @@
 #include <QFont>
 #include <QObject>
 #include <QPalette>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
+class QStyle;
 class QWindow;
 class SettingsChangeMonitor;
 class ZelUrlHandler;
@@ -64,6 +66,17 @@ public:
 
 private Q_SLOTS:
     void postInit();
+
+private:
+    bool isGivenStyle(const QStyle *style) const;
+
+    // The style this theme handed the application at its last reload, and
+    // the style name Qt chose the application's first style by.
+    QPointer<QStyle> givenStyle;
+    bool styleHandedOver = false;
+    QString startupStyleName;
+    mutable QString startupStyleKey;
+    mutable bool startupStyleKeyKnown = false;
 };
 
 #endif

@@ -35,12 +35,12 @@ ViewerRecord firstRecord()
 class HelpClient
 {
 public:
-    bool start(const QString &locale)
+    bool start(const QString &locale, const QStringList &arguments = QStringList())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("LC_ALL"), locale);
         process.setProcessEnvironment(environment);
-        process.start(StandInViewer::companion(QStringLiteral("zel-help-client")), QStringList());
+        process.start(StandInViewer::companion(QStringLiteral("zel-help-client")), arguments);
         return process.waitForStarted() && answer() == "ready";
     }
 
@@ -59,6 +59,14 @@ public:
         return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
             && process.exitCode() == 0;
     }
+
+    // Sends one raw command line and returns the next line of the answer.
+    QByteArray send(const QByteArray &line)
+    {
+        process.write(line + '\n');
+        return answer();
+    }
+    QByteArray nextAnswer() { return answer(); }
 
     // What the application wrote on its error output.
     QByteArray messages() { return process.readAllStandardError(); }
@@ -100,6 +108,7 @@ private Q_SLOTS:
     void openUrl_data();
     void openUrl();
     void viewerOutlivesApplication();
+    void applicationsOwnHandlerWins();
 };
 
 void tst_HelpUrl::initTestCase()
@@ -216,6 +225,19 @@ void tst_HelpUrl::viewerOutlivesApplication()
     QTRY_VERIFY(firstRecord().endOfInput);
     QVERIFY(StandInViewer::isAlive(viewer));
     QCOMPARE(firstRecord().texts(), QStringList{u("syncContents")});
+}
+
+void tst_HelpUrl::applicationsOwnHandlerWins()
+{
+    // Registered in main() before the event loop, as without the theme.
+    HelpClient client;
+    QVERIFY(client.start(u("en_US.UTF-8"), {u("--own-help-handler")}));
+    QCOMPARE(client.send("open " + QByteArray("help://editor#saving").toPercentEncoding()),
+             QByteArray("own help://editor#saving"));
+    QCOMPARE(client.nextAnswer(), QByteArray("opened 1"));
+    QVERIFY(client.quit());
+    QCOMPARE(client.messages(), QByteArray());
+    QCOMPARE(StandInViewer::records().size(), 0);
 }
 
 int main(int argc, char *argv[])

@@ -1,7 +1,7 @@
 // Thousands of settings-change notifications in a burst, and notifications
 // that arrive while the settings file is only half written: the application
-// keeps running, ends up with what the file finally says, and its memory does
-// not grow with the number of reloads.
+// keeps running, merges a burst into a few reloads, ends up with what the file
+// finally says, and its memory does not grow with the number of reloads.
 
 #include "loadedtheme.h"
 #include "testenvironment.h"
@@ -115,6 +115,7 @@ private Q_SLOTS:
     void initTestCase();
     void burstKeepsMemoryFlat();
     void halfWrittenFile();
+    void burstEndsWithTheFinalFile();
 
 private:
     void settleOn(const char *style, int filler);
@@ -160,8 +161,10 @@ void tst_NotificationBurst::burstKeepsMemoryFlat()
     settleOn("Windows", 3);
     window.removeEventFilter(&counter);
     const size_t after = heapInUse();
-    // Every notification was a reload of its own: none merged, none lost.
-    QCOMPARE(counter.count, burst + 1);
+    // A burst is merged into few reloads, and the last one came after it.
+    qInfo("%d reloads for %d notifications", counter.count, burst + 1);
+    QVERIFY(counter.count >= 1);
+    QVERIFY2(counter.count <= burst / 100, qPrintable(QString::number(counter.count)));
 
     QVERIFY(QApplication::font().family() == QLatin1String("DejaVu Sans"));
     QCOMPARE(loadedTheme()->styleName, QStringLiteral("Windows"));
@@ -169,7 +172,7 @@ void tst_NotificationBurst::burstKeepsMemoryFlat()
     if (before == 0)
         return;
     const qint64 growth = qint64(after) - qint64(before);
-    qInfo("heap in use: %zu bytes before, %zu after %d reloads", before, after, burst);
+    qInfo("heap in use: %zu bytes before, %zu after a burst of %d", before, after, burst);
     QVERIFY2(growth < 32 * 1024, qPrintable(QStringLiteral("heap grew by %1 bytes").arg(growth)));
 }
 
@@ -187,6 +190,28 @@ void tst_NotificationBurst::halfWrittenFile()
     QVERIFY(window.isVisible());
 
     settleOn("Fusion", 4);
+}
+
+void tst_NotificationBurst::burstEndsWithTheFinalFile()
+{
+    StyleChangeCounter counter;
+    window.installEventFilter(&counter);
+    // The desktop changes its mind half-way through the burst.
+    QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), settings("Windows", 5)));
+    announcer.announce(1500);
+    QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(),
+                                       "[Qt]\nstyle=Windows\nfont=\"DejaVu Serif,13,-1,5,50,0,0,0,0,0\"\n"));
+    announcer.announce(1500);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::font().family(), QStringLiteral("DejaVu Serif"), 60000);
+    // Nothing is left pending that would read the files once more.
+    QCoreApplication::sendPostedEvents();
+    window.removeEventFilter(&counter);
+    qInfo("%d reloads for 3000 notifications", counter.count);
+    QVERIFY(counter.count >= 1);
+    QVERIFY2(counter.count <= 30, qPrintable(QString::number(counter.count)));
+    QCOMPARE(QApplication::style()->objectName(), QStringLiteral("windows"));
+    QCOMPARE(QApplication::font().pointSize(), 13);
+    QCOMPARE(loadedTheme()->systemFont.family(), QStringLiteral("DejaVu Serif"));
 }
 
 QTEST_MAIN(tst_NotificationBurst)

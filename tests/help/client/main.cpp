@@ -4,7 +4,9 @@
 //   open <url>    opens the URL with QDesktopServices, answers "opened <0|1>"
 //   quit          leaves the event loop and ends the application
 // Arguments of commands are percent-encoded. It answers "ready" once its event
-// loop runs, so the theme's deferred set-up has happened.
+// loop runs, so the theme's deferred set-up has happened. With
+// --own-help-handler it registers a "help" handler of its own before its event
+// loop runs, which answers "own <url>" for each URL it is given.
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -38,11 +40,22 @@ void run(const QByteArray &line)
     }
 }
 
+class OwnHandler : public QObject
+{
+    Q_OBJECT
+
+public Q_SLOTS:
+    void open(const QUrl &url) { answer(QByteArray("own " + url.toString().toUtf8()).constData()); }
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    OwnHandler ownHandler;
+    if (app.arguments().contains(QStringLiteral("--own-help-handler")))
+        QDesktopServices::setUrlHandler(QStringLiteral("help"), &ownHandler, "open");
 
     QByteArray pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -66,3 +79,5 @@ int main(int argc, char *argv[])
     QMetaObject::invokeMethod(&app, [] { answer("ready"); }, Qt::QueuedConnection);
     return app.exec();
 }
+
+#include "main.moc"
