@@ -101,6 +101,8 @@ void tst_SettingsReload::initTestCase()
     settingsProperty = client.atom(settingsPropertyName());
     QCOMPARE(QApplication::style()->objectName(), QStringLiteral("fusion"));
     QCOMPARE(windowColor(), initial.color);
+    // Qt settles the icon theme at its first use, as an application with icons does at once.
+    QCOMPARE(QIcon::themeName(), QStringLiteral("zel-velmo-flat"));
 }
 
 void tst_SettingsReload::settingsAtomNamesTheDisplay()
