@@ -24,6 +24,14 @@
 const xcb_atom_t programsOwnValue = 0x5a454c;
 Q_DECL_EXPORT xcb_atom_t settingsAtom = programsOwnValue;
 
+#if defined(__SANITIZE_ADDRESS__)
+// Two globals of one name are the point here, not a fault of the build.
+extern "C" Q_DECL_EXPORT const char *__asan_default_options()
+{
+    return "detect_odr_violation=0";
+}
+#endif
+
 namespace {
 
 const ToolkitSettingsWriter::Version initial = {
