@@ -1,54 +1,19 @@
 #include "zelplatformfiledialoghelper.h"
 
+#include "windowproperties.h"
+#include "x11platform.h"
 #include "zeldirdialog.h"
 #include "zelfiledialog.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QScopedPointer>
 #include <QWindow>
-#include <QX11Info>
-
-#include <xcb/xcb.h>
 
 #include <utility>
 
 namespace {
 
 const char extraObjectProperty[] = "zelFileDialogExtra";
-
-// Process-wide: an atom stays valid for the lifetime of the X server.
-xcb_atom_t clientLeaderAtom = XCB_ATOM_NONE;
-
-// The WM_CLIENT_LEADER of a window, or none.
-xcb_window_t clientLeaderOf(QWindow *window)
-{
-    xcb_connection_t *connection = QX11Info::connection();
-    if (!connection)
-        return XCB_WINDOW_NONE;
-
-    if (clientLeaderAtom == XCB_ATOM_NONE) {
-        static const char name[] = "WM_CLIENT_LEADER";
-        const auto cookie = xcb_intern_atom(connection, false, sizeof(name) - 1, name);
-        QScopedPointer<xcb_intern_atom_reply_t, QScopedPointerPodDeleter> reply(
-            xcb_intern_atom_reply(connection, cookie, nullptr));
-        // A missing reply leaves the cache empty: the next showing asks again.
-        clientLeaderAtom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        if (clientLeaderAtom == XCB_ATOM_NONE)
-            return XCB_WINDOW_NONE;
-    }
-
-    const auto cookie = xcb_get_property(connection, false, xcb_window_t(window->winId()), clientLeaderAtom,
-                                         XCB_ATOM_WINDOW, 0, 1);
-    QScopedPointer<xcb_get_property_reply_t, QScopedPointerPodDeleter> reply(
-        xcb_get_property_reply(connection, cookie, nullptr));
-    // The property may have been written by anyone: only a 32-bit WINDOW value
-    // is read, never more bytes than the server sent.
-    if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32 || reply->value_len < 1
-        || xcb_get_property_value_length(reply.data()) < int(sizeof(xcb_window_t)))
-        return XCB_WINDOW_NONE;
-    return *static_cast<const xcb_window_t *>(xcb_get_property_value(reply.data()));
-}
 
 // Compares without dereferencing: the value may be stale.
 bool publishedExtraObjectIs(const QObject *object)
@@ -183,11 +148,11 @@ bool ZelPlatformFileDialogHelper::show(Qt::WindowFlags windowFlags, Qt::WindowMo
     if (parent) {
         while (QWindow *ancestor = parent->parent())
             parent = ancestor;
-    } else if (ZelFileDialog::isExternal() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    } else if (ZelFileDialog::isExternal() && X11::isPlatformX11()) {
         // A dialog of another process knows nothing of our windows; the client
         // leader at least keeps it above this application's.
         if (QWindow *focus = QGuiApplication::focusWindow()) {
-            if (const xcb_window_t leader = clientLeaderOf(focus)) {
+            if (const WId leader = X11::clientLeaderOf(focus->winId())) {
                 clientLeader.reset(QWindow::fromWinId(leader));
                 parent = clientLeader.get();
             }

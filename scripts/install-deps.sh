@@ -12,8 +12,11 @@ dbus valgrind
 qt5-assistant qttools5-dev-tools
 fonts-dejavu-core
 debhelper dpkg-dev lintian fakeroot
+qt6-base-dev qt6-base-private-dev
+qt6-tools-dev-tools assistant-qt6 qt6-documentation-tools
 "
-[ "${1:-}" = "--bench" ] && PACKAGES="$PACKAGES hyperfine python3"
+# The Qt 6 start-up is measured against Qt 6's own peers as well.
+[ "${1:-}" = "--bench" ] && PACKAGES="$PACKAGES hyperfine python3 qt6ct qt6-gtk-platformtheme"
 
 missing=""
 for p in $PACKAGES; do
@@ -24,5 +27,14 @@ done
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends $missing </dev/null
+# apt and dpkg report every unpacked file; that goes to a log, shown only when
+# the installation fails.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT INT TERM
+echo "Installing Debian packages:$missing"
+if ! { $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends $missing; } </dev/null >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "install-deps.sh: installing the packages failed" >&2
+    exit 1
+fi
+echo "Installed."

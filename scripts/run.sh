@@ -16,4 +16,12 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     exec "$gallery"
 fi
 shot="$build/gallery.png"
+# A machine without a login session has no runtime directory, and Qt warns
+# about the one it makes up; the gallery gets a private one for this run.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    chmod 700 "$XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR
+    trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT INT TERM
+fi
 ./tests/run-x11.sh --screen 1280x1024x24 -- env QT_QPA_PLATFORM=xcb "$gallery" --screenshot "$shot"

@@ -1,6 +1,9 @@
 #include "zelplatformtheme.h"
 
 #include "settingschangemonitor.h"
+#include "themerules.h"
+#include "windowproperties.h"
+#include "x11platform.h"
 #include "zelplatformfiledialoghelper.h"
 #include "zelurlhandler.h"
 
@@ -16,9 +19,7 @@
 #include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QtNumeric>
 #include <QWindow>
-#include <QX11Info>
 #include <QtCore/private/qobject_p.h>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/private/qiconloader_p.h>
@@ -27,49 +28,18 @@
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qwindowsysteminterface.h>
 
-#include <xcb/xcb.h>
-
-#include <limits>
-
 namespace {
-
-// Process-wide: atoms never change for the lifetime of an X server, and every
-// theme of the process talks to the same one.
-xcb_atom_t desktopFileAtom = XCB_ATOM_NONE;
-xcb_atom_t utf8StringAtom = XCB_ATOM_NONE;
-
-xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
-{
-    const auto cookie = xcb_intern_atom(connection, false, uint16_t(qstrlen(name)), name);
-    QScopedPointer<xcb_intern_atom_reply_t, QScopedPointerPodDeleter> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
 
 // Distances are stored in pixels at 96 dpi and follow the primary screen.
 int scaledToScreen(int distance)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return distance;
-    // A screen that reports no physical size gives an infinite (or undefined)
-    // resolution, which says no more than a zero one.
-    const qreal dpi = screen->physicalDotsPerInch();
-    if (!(dpi > 0.0) || !qIsFinite(dpi))
-        return distance;
-    const double scaled = distance * (dpi / 96.0);
-    // Converting an out-of-range double to int is undefined; a setting of
-    // INT_MAX on a high-dpi screen must not be able to reach that.
-    if (!(scaled < double(std::numeric_limits<int>::max())))
-        return std::numeric_limits<int>::max();
-    if (!(scaled > double(std::numeric_limits<int>::min())))
-        return std::numeric_limits<int>::min();
-    return int(scaled);
+    return screen ? ThemeRules::scaledToDpi(distance, screen->physicalDotsPerInch()) : distance;
 }
 
 QStringList withApplicationDirectory(QStringList paths, QLatin1String word)
 {
-    const QFileInfo directory(QLatin1String("/usr/share/") + QCoreApplication::applicationName() + word);
+    const QFileInfo directory(ThemeRules::applicationDirectory(QCoreApplication::applicationName(), word));
     if (directory.isDir())
         paths.append(directory.absoluteFilePath());
     return paths;
@@ -129,6 +99,13 @@ bool hasUrlHandler(const QString &scheme)
     return layout->handlers.contains(scheme.toLower());
 }
 
+
+// The monitor calls this for every notification; see queueReload().
+void reloadTheme(ZelPlatformTheme *theme)
+{
+    theme->queueReload();
+}
+
 } // namespace
 
 ZelPlatformTheme::ZelPlatformTheme()
@@ -148,7 +125,7 @@ ZelPlatformTheme::ZelPlatformTheme()
     if (isQApplication())
         QApplication::setGlobalStrut(globalStrut);
 
-    if (QX11Info::isPlatformX11())
+    if (X11::isPlatformX11())
         QCoreApplication::instance()->installEventFilter(this);
 
     QWindowSystemInterface::handleThemeChange(nullptr);
@@ -166,8 +143,8 @@ ZelPlatformTheme::~ZelPlatformTheme()
 void ZelPlatformTheme::postInit()
 {
     // Without an Xlib display there is no display name, and so no property to watch.
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && QX11Info::display()) {
-        settingsMonitor = new SettingsChangeMonitor(this);
+    if (X11::isPlatformX11() && X11::hasDisplay()) {
+        settingsMonitor = new SettingsChangeMonitor(this, reloadTheme);
         QCoreApplication::instance()->installNativeEventFilter(settingsMonitor);
     }
 
@@ -177,6 +154,23 @@ void ZelPlatformTheme::postInit()
         return;
     urlHandler = new ZelUrlHandler;
     QDesktopServices::setUrlHandler(QStringLiteral("help"), urlHandler, "openHelp");
+}
+
+void ZelPlatformTheme::queueReload()
+{
+    // Another client can announce thousands of changes at once. They end in
+    // one reload on the next turn of the event loop, which reads what the
+    // files say by then; later notifications only find it pending.
+    if (reloadPending)
+        return;
+    reloadPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            reloadPending = false;
+            reloadSettings();
+        },
+        Qt::QueuedConnection);
 }
 
 bool ZelPlatformTheme::isGivenStyle(const QStyle *style) const
@@ -254,79 +248,26 @@ void ZelPlatformTheme::loadSettings()
     QSettings settings(QSettings::UserScope, QStringLiteral("Trolltech"));
     settings.beginGroup(QStringLiteral("Qt"));
 
-    static const struct {
-        QPalette::ColorGroup group;
-        const char *key;
-    } paletteGroups[] = {
-        {QPalette::Active, "Palette/active"},
-        {QPalette::Inactive, "Palette/inactive"},
-        {QPalette::Disabled, "Palette/disabled"},
-    };
-    QPalette loadedPalette(QColor(0xdd, 0xdf, 0xe4));
-    QColor color;
-    for (const auto &entry : paletteGroups) {
-        const QStringList colors = settings.value(QLatin1String(entry.key)).toStringList();
-        const int count = qMin(colors.size(), int(QPalette::NColorRoles));
-        for (int i = 0; i < count; ++i) {
-            color.setNamedColor(colors.at(i));
-            loadedPalette.setBrush(entry.group, QPalette::ColorRole(i), QBrush(color, Qt::SolidPattern));
-        }
-    }
-    // Every role holds a colour now, read or derived. Marked as set, the
-    // palette reaches every widget class as it is: Qt fills roles left unset
-    // from the style for the application palette only, and from its built-in
-    // defaults for the class palettes, so highlights would differ between widgets.
-    loadedPalette.resolve((1u << QPalette::NColorRoles) - 1);
-    systemPalette = loadedPalette;
-
-    // Parsing into the existing font keeps what a description leaves out.
-    const QString fontDescription = settings.value(QStringLiteral("font")).toString();
-    if (fontDescription.isEmpty())
-        systemFont = QFont(QStringLiteral("Verdana"), 10);
-    else
-        systemFont.fromString(fontDescription);
-
-    smallFont = systemFont;
-    if (smallFont.pointSize() > 8)
-        smallFont.setPointSize(8);
-
-    const QString fixedFontDescription = settings.value(QStringLiteral("fixedFont")).toString();
-    if (fixedFontDescription.isEmpty())
-        fixedFont = QFont(QStringLiteral("Monospace"), 10);
-    else
-        fixedFont.fromString(fixedFontDescription);
-
+    const QStringList activeColors = settings.value(QStringLiteral("Palette/active")).toStringList();
+    const QStringList inactiveColors = settings.value(QStringLiteral("Palette/inactive")).toStringList();
+    const QStringList disabledColors = settings.value(QStringLiteral("Palette/disabled")).toStringList();
+    systemPalette = ThemeRules::palette(activeColors, inactiveColors, disabledColors);
+    systemFont = ThemeRules::parsedFont(systemFont, settings.value(QStringLiteral("font")).toString(),
+                                        QStringLiteral("Verdana"));
+    smallFont = ThemeRules::smallFont(systemFont);
+    fixedFont = ThemeRules::parsedFont(fixedFont, settings.value(QStringLiteral("fixedFont")).toString(),
+                                       QStringLiteral("Monospace"));
     styleName = settings.value(QStringLiteral("style"), QStringLiteral("ZelPlastique")).toString();
-
     const int strutWidth = settings.value(QStringLiteral("globalStrut/width"), 0).toInt();
     const int strutHeight = settings.value(QStringLiteral("globalStrut/height"), 0).toInt();
-    globalStrut = (strutWidth < 0 || strutHeight < 0) ? QSize(0, 0) : QSize(strutWidth, strutHeight);
-
+    globalStrut = ThemeRules::globalStrut(strutWidth, strutHeight);
     doubleClickInterval = settings.value(QStringLiteral("doubleClickInterval"),
                                          defaultThemeHint(MouseDoubleClickInterval).toInt()).toInt();
     cursorFlashTime = settings.value(QStringLiteral("cursorFlashTime"),
                                      defaultThemeHint(CursorFlashTime).toInt()).toInt();
     wheelScrollLines = settings.value(QStringLiteral("wheelScrollLines"),
                                       defaultThemeHint(WheelScrollLines).toInt()).toInt();
-
-    static const struct {
-        const char *word;
-        int bit;
-    } effects[] = {
-        {"general", GeneralUiEffect},
-        {"animatemenu", AnimateMenuUiEffect},
-        {"fademenu", FadeMenuUiEffect},
-        {"animatecombo", AnimateComboUiEffect},
-        {"animatetooltip", AnimateTooltipUiEffect},
-        {"fadetooltip", FadeTooltipUiEffect},
-        {"animatetoolbox", AnimateToolBoxUiEffect},
-    };
-    const QStringList effectWords = settings.value(QStringLiteral("GUIEffects")).toStringList();
-    uiEffects = 0;
-    for (const auto &effect : effects) {
-        if (effectWords.contains(QLatin1String(effect.word)))
-            uiEffects |= effect.bit;
-    }
+    uiEffects = ThemeRules::uiEffects(settings.value(QStringLiteral("GUIEffects")).toStringList());
 
     settings.beginGroup(QStringLiteral("tablet"));
     tabletStartDragTime = settings.value(QStringLiteral("startDragTime"), 1500).toInt();
@@ -338,26 +279,22 @@ void ZelPlatformTheme::loadSettings()
     useNativeFileDialog = settings.value(QStringLiteral("useNative"), true).toBool();
     settings.endGroup();
 
-    // Only ever switched on: pixmaps already made at one resolution stay valid.
     const QStringList highDpiPrograms = settings.value(QStringLiteral("useHighDpiPixmapsFor")).toStringList();
+    settings.endGroup();
+
+    // Only ever switched on: pixmaps already made at one resolution stay valid.
     if (highDpiPrograms.contains(QCoreApplication::applicationFilePath()))
         QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
 
-    settings.endGroup();
     loadZelSettings();
 }
 
 void ZelPlatformTheme::loadZelSettings()
 {
     const QString iconThemeFromEnvironment = QString::fromLocal8Bit(qgetenv("ZEL_ICON_THEME"));
-
-    // The session names a sibling file; a separator in it would leave the directory.
-    const QByteArray session = qgetenv("DESKTOP_SESSION").toLower();
-    QString suffix;
-    if (session.startsWith("zel-") && !session.contains('/'))
-        suffix = QLatin1Char('.') + QString::fromLocal8Bit(session);
-
+    const QString suffix = ThemeRules::sessionSuffix(qgetenv("DESKTOP_SESSION"));
     const QString home = QDir::homePath();
+
     QSettings themeFile(home + QLatin1String("/.zel/theme/current.themerc") + suffix, QSettings::IniFormat);
     themeFile.beginGroup(QStringLiteral("Variables"));
     if (!iconThemeFromEnvironment.isEmpty())
@@ -371,6 +308,7 @@ void ZelPlatformTheme::loadZelSettings()
     paletteFile.beginGroup(QStringLiteral("Variables"));
     const QString colorScheme = paletteFile.value(QStringLiteral("ColorScheme")).toString();
     paletteFile.endGroup();
+
     if (QCoreApplication *app = QCoreApplication::instance())
         app->setProperty("KDE_COLOR_SCHEME_PATH", colorScheme);
 }
@@ -378,13 +316,11 @@ void ZelPlatformTheme::loadZelSettings()
 bool ZelPlatformTheme::isInTabletStyle() const
 {
     const QString override = QString::fromLocal8Bit(qgetenv("QT_STYLE_OVERRIDE"));
-    if (override.contains(QLatin1String("Tablet"), Qt::CaseInsensitive))
-        return true;
     // The style in use, never made here: making it asks for hints itself.
     const QStyle *style = QApplicationPrivate::app_style;
     if (style && !isGivenStyle(style))
-        return style->objectName().contains(QLatin1String("Tablet"), Qt::CaseInsensitive);
-    return styleName.contains(QLatin1String("Tablet"), Qt::CaseInsensitive);
+        return ThemeRules::isTabletStyle(override, style->objectName());
+    return ThemeRules::isTabletStyle(override, styleName);
 }
 
 const QPalette *ZelPlatformTheme::palette(Palette type) const
@@ -485,7 +421,7 @@ QPlatformDialogHelper *ZelPlatformTheme::createPlatformDialogHelper(DialogType t
 
 QPlatformSystemTrayIcon *ZelPlatformTheme::createPlatformSystemTrayIcon() const
 {
-    if (qgetenv("DESKTOP_SESSION").toLower() != "zel-mobile") {
+    if (!ThemeRules::isMobileSession(qgetenv("DESKTOP_SESSION"))) {
         // Where a classic tray runs, Qt's own X11 embedding finds the same window.
         QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
         QScreen *screen = QGuiApplication::primaryScreen();
@@ -513,46 +449,14 @@ bool ZelPlatformTheme::eventFilter(QObject *watched, QEvent *event)
 
 void ZelPlatformTheme::setDesktopFileName(QWindow *window)
 {
-    if (!QX11Info::isPlatformX11() || !window || !window->isTopLevel() || !window->handle())
+    if (!X11::isPlatformX11() || !window || !window->isTopLevel() || !window->handle())
         return;
     // A desktop window wraps a screen's root, which is no application's and
     // would keep the name after the application has gone.
-    if (window->type() == Qt::Desktop)
+    if (window->type() == Qt::Desktop || X11::isScreenRoot(window->winId()))
         return;
-
-    QString desktopFile = QGuiApplication::desktopFileName();
-    if (desktopFile.endsWith(QLatin1String(".desktop")))
-        desktopFile.chop(8);
+    const QString desktopFile = ThemeRules::withoutDesktopSuffix(QGuiApplication::desktopFileName());
     if (desktopFile.isEmpty())
         return;
-
-    xcb_connection_t *connection = QX11Info::connection();
-    if (!connection)
-        return;
-    const auto id = xcb_window_t(window->winId());
-    for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem; xcb_screen_next(&screen)) {
-        if (screen.data->root == id)
-            return;
-    }
-    if (desktopFileAtom == XCB_ATOM_NONE) {
-        desktopFileAtom = internAtom(connection, "_KDE_NET_WM_DESKTOP_FILE");
-        if (desktopFileAtom == XCB_ATOM_NONE)
-            return;
-    }
-    if (utf8StringAtom == XCB_ATOM_NONE) {
-        utf8StringAtom = internAtom(connection, "UTF8_STRING");
-        if (utf8StringAtom == XCB_ATOM_NONE)
-            return;
-    }
-
-    const QByteArray utf8 = desktopFile.toUtf8();
-    // A request beyond the server's limit makes xcb shut the whole connection
-    // down, which would take the application with it. The length word that
-    // BIG-REQUESTS adds counts against the server's limit but not against
-    // xcb's: without it here, a name just below xcb's limit draws BadLength.
-    const quint64 maximumBytes = quint64(xcb_get_maximum_request_length(connection)) * 4;
-    if (quint64(utf8.size()) + sizeof(xcb_change_property_request_t) + 4 > maximumBytes)
-        return;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
-                        desktopFileAtom, utf8StringAtom, 8, uint32_t(utf8.size()), utf8.constData());
+    X11::setDesktopFileProperty(window->winId(), desktopFile.toUtf8());
 }

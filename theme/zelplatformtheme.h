@@ -39,6 +39,8 @@ public:
     void loadSettings();
     void loadZelSettings();
     void reloadSettings();
+    // Reloads on the next turn of the event loop, once however often it is asked.
+    void queueReload();
     bool isInTabletStyle() const;
     void setDesktopFileName(QWindow *window);
 
@@ -77,6 +79,7 @@ private:
     QString startupStyleName;
     mutable QString startupStyleKey;
     mutable bool startupStyleKeyKnown = false;
+    bool reloadPending = false;
 };
 
 #endif

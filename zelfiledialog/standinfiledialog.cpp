@@ -31,6 +31,13 @@ void StandInFileDialog::setDialogOptions(QFileDialog::Options options)
     setOptions(options | QFileDialog::DontUseNativeDialog);
 }
 
+void StandInFileDialog::setDialogFileMode(QFileDialogOptions::FileMode mode)
+{
+    const bool directoryOnly = mode == QFileDialogOptions::DirectoryOnly;
+    setFileMode(directoryOnly ? QFileDialog::Directory : QFileDialog::FileMode(mode));
+    setOption(QFileDialog::ShowDirsOnly, directoryOnly);
+}
+
 void StandInFileDialog::setPlaces(const QList<QUrl> &urls)
 {
     setSidebarUrls(urls.isEmpty() ? m_defaultPlaces : urls);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 #include <QUrl>
+#include <qpa/qplatformdialoghelper.h>
 
 class QWindow;
 
@@ -20,6 +21,10 @@ public:
                                      const QString &filter);
 
     void setDialogOptions(QFileDialog::Options options);
+    // A mode of QFileDialogOptions, DirectoryOnly included: Qt 6's widget
+    // dialog no longer has that mode, so it is spelled as Qt 5 spelled it
+    // itself, Directory with ShowDirsOnly, which every other mode clears.
+    void setDialogFileMode(QFileDialogOptions::FileMode mode);
     // An empty list brings back the places the dialog started with.
     void setPlaces(const QList<QUrl> &urls);
     void setWindowParameters(Qt::WindowFlags flags, Qt::WindowModality modality, QWindow *parent);

@@ -71,7 +71,7 @@ QString ZelFileDialog::selectedNameFilter()
 void ZelFileDialog::setFileMode(int mode)
 {
     if (d->dialog && mode >= QFileDialogOptions::AnyFile && mode <= QFileDialogOptions::DirectoryOnly)
-        d->dialog->setFileMode(QFileDialog::FileMode(mode));
+        d->dialog->setDialogFileMode(QFileDialogOptions::FileMode(mode));
 }
 
 void ZelFileDialog::setAcceptMode(int mode)

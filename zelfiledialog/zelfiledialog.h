@@ -14,9 +14,10 @@ class QWidget;
 class QWindow;
 class ZelFileDialogPrivate;
 
-// The desktop's file dialog, from libzelfiledialog.so.2. The declaration is the
-// library's binary interface: the virtual operations keep this order, nothing
-// is added between them, and the object holds one private pointer.
+// The desktop's file dialog, from libzelfiledialog.so.2 (for Qt 6 applications
+// libzelfiledialog-qt6.so.2). The declaration is the library's binary
+// interface: the virtual operations keep this order, nothing is added between
+// them, and the object holds one private pointer.
 //
 // Paths are local paths. Mode and option values are QFileDialogOptions' own.
 // Signals are emitted on the GUI thread; aboutToAccept() comes before an

@@ -1,6 +1,7 @@
 #include "desktopview.h"
 
 #include "windowtag.h"
+#include "x11platform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QWindow>
-#include <QX11Info>
 #include <qpa/qplatformnativeinterface.h>
 
 namespace {
@@ -50,7 +50,7 @@ void DesktopView::refresh()
     m_desktopFile->setText(desktopFile.isEmpty() ? tr("(none)") : desktopFile);
 
     const QWindow *handle = window()->windowHandle();
-    if (!QX11Info::isPlatformX11()) {
+    if (!X11::isPlatformX11()) {
         m_windowTag->setText(tr("(not on X11)"));
     } else if (!handle || !handle->handle()) {
         m_windowTag->setText(tr("(window not shown yet)"));

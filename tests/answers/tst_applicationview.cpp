@@ -2,7 +2,9 @@
 // palettes, icons, key bindings and dialog-button shortcuts, read back through
 // Qt's public API as well as from the theme Qt created.
 
+#include "basetheme.h"
 #include "loadedtheme.h"
+#include "styleoverride.h"
 #include "testenvironment.h"
 
 #include <QApplication>
@@ -21,11 +23,6 @@
 
 namespace {
 
-// QPlatformTheme's own answers, to compare with where the theme defers to them.
-class BaseTheme : public QPlatformTheme
-{
-};
-
 QString root()
 {
     return TestEnvironment::home();
@@ -43,19 +40,6 @@ QString paletteList(int first)
         colors.append(QColor::fromRgb(first + role, 0x40, 0x80 + role).name());
     return colors.join(QLatin1String(", "));
 }
-
-// Tablet style through the variable, for the rows that need it; the variable
-// is read at every query, so it can change while the application runs.
-class TabletOverride
-{
-public:
-    explicit TabletOverride(bool on)
-    {
-        if (on)
-            qputenv("QT_STYLE_OVERRIDE", "zeltablet");
-    }
-    ~TabletOverride() { qunsetenv("QT_STYLE_OVERRIDE"); }
-};
 
 int enabledEffects()
 {

@@ -3,7 +3,9 @@
 // geometry and dpi, named by ZEL_TEST_SCREEN; the figures expected for it are
 // in the table below.
 
+#include "basetheme.h"
 #include "loadedtheme.h"
+#include "styleoverride.h"
 #include "testenvironment.h"
 
 #include <QApplication>
@@ -55,21 +57,6 @@ const ScreenCase *currentCase()
     }
     return nullptr;
 }
-
-class TabletOverride
-{
-public:
-    explicit TabletOverride(bool on)
-    {
-        if (on)
-            qputenv("QT_STYLE_OVERRIDE", "ZelTablet");
-    }
-    ~TabletOverride() { qunsetenv("QT_STYLE_OVERRIDE"); }
-};
-
-class BaseTheme : public QPlatformTheme
-{
-};
 
 } // namespace
 

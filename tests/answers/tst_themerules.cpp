@@ -2,7 +2,10 @@
 // it leaves to the generic Unix theme, the application's icon folders, the
 // tablet-style test and screens without a usable resolution.
 
+#include "basetheme.h"
+#include "styleoverride.h"
 #include "testenvironment.h"
+#include "toolkitsettingswriter.h"
 #include "zelplatformtheme.h"
 
 #include <QApplication>
@@ -19,10 +22,6 @@
 #include <memory>
 
 namespace {
-
-class BaseTheme : public QPlatformTheme
-{
-};
 
 // A screen whose geometry and physical size the test chooses. Qt owns it once
 // it is added and deletes it when it is removed.
@@ -76,19 +75,6 @@ private:
     ChosenScreen *added = nullptr;
 };
 
-class StyleOverride
-{
-public:
-    StyleOverride(bool set, const QByteArray &value)
-    {
-        if (set)
-            qputenv("QT_STYLE_OVERRIDE", value);
-        else
-            qunsetenv("QT_STYLE_OVERRIDE");
-    }
-    ~StyleOverride() { qunsetenv("QT_STYLE_OVERRIDE"); }
-};
-
 } // namespace
 
 class tst_ThemeRules : public QObject
@@ -118,9 +104,9 @@ private Q_SLOTS:
     void distanceWithoutUsableResolution();
 
 private:
-    static void writeStyle(const QByteArray &style)
+    static void writeStyle(const char *style)
     {
-        TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), "[Qt]\nstyle=" + style + "\n");
+        ToolkitSettingsWriter::write({QString::fromLatin1(style), QString(), QColor()});
     }
 
     std::unique_ptr<ZelPlatformTheme> theme;

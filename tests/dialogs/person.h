@@ -1,6 +1,8 @@
 #ifndef PERSON_H
 #define PERSON_H
 
+#include "themecontract.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -59,7 +61,7 @@ public:
     QByteArray className;
     QString title;
     int hiddenFileDialogs = -1;           // file dialogs the application held off screen then
-    const QObject *extraObject = nullptr; // the application's "zelFileDialogExtra" then
+    const QObject *extraObject = nullptr; // the application's extra object then
     xcb_window_t transientFor = XCB_WINDOW_NONE;
     bool answeredQuestion = false;
     bool gaveUp = false;
@@ -113,7 +115,7 @@ private:
             if (qobject_cast<QFileDialog *>(widget) && widget->testAttribute(Qt::WA_DontShowOnScreen))
                 ++hiddenFileDialogs;
         }
-        extraObject = qApp->property("zelFileDialogExtra").value<QObject *>();
+        extraObject = qApp->property(fileDialogExtraProperty).value<QObject *>();
         transientFor = transientForOnServer(target);
 
         auto *field = target->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));

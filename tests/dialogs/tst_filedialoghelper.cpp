@@ -3,6 +3,7 @@
 
 #include "helperfixture.h"
 #include "testenvironment.h"
+#include "themecontract.h"
 #include "zelplatformtheme.h"
 
 #include <QApplication>
@@ -16,8 +17,6 @@ Q_DECLARE_METATYPE(QFileDialogOptions::FileDialogOptions)
 
 namespace {
 
-const char extraProperty[] = "zelFileDialogExtra";
-
 // The first call on any dialog since the record was cleared.
 DialogCall firstDialogCall()
 {
@@ -30,7 +29,7 @@ DialogCall firstDialogCall()
 
 QObject *publishedExtra()
 {
-    return qApp->property(extraProperty).value<QObject *>();
+    return qApp->property(fileDialogExtraProperty).value<QObject *>();
 }
 
 // Emits every signal the two dialog kinds share, with arguments no conversion
@@ -91,7 +90,7 @@ void tst_FileDialogHelper::init()
 {
     DialogRecorder::setExternal(false);
     DialogRecorder::clear();
-    qApp->setProperty(extraProperty, QVariant());
+    qApp->setProperty(fileDialogExtraProperty, QVariant());
 }
 
 void tst_FileDialogHelper::cleanup()
@@ -235,7 +234,7 @@ void tst_FileDialogHelper::fileDialogAtShow()
 void tst_FileDialogHelper::dirDialogAtShow()
 {
     QObject sentinel;
-    qApp->setProperty(extraProperty, QVariant::fromValue(&sentinel));
+    qApp->setProperty(fileDialogExtraProperty, QVariant::fromValue(&sentinel));
 
     HelperFixture f;
     f.options->setWindowTitle(QStringLiteral("Pick"));
@@ -270,7 +269,7 @@ void tst_FileDialogHelper::dirDialogAtShow()
     DialogRecorder::clear();
     Q_EMIT dialog->accepted();
     QVERIFY(DialogRecorder::describe(dialog).isEmpty());
-    qApp->setProperty(extraProperty, QVariant());
+    qApp->setProperty(fileDialogExtraProperty, QVariant());
 }
 
 void tst_FileDialogHelper::reuseAndReplacement()
@@ -302,7 +301,7 @@ void tst_FileDialogHelper::reuseAndReplacement()
     QCOMPARE(firstDialogCall().function, QByteArray("delete"));
     QCOMPARE(DialogRecorder::functions(dir), QByteArrayList{"new"});
     // The property followed its file dialog instead of pointing at freed memory.
-    QVERIFY(!qApp->property(extraProperty).isValid());
+    QVERIFY(!qApp->property(fileDialogExtraProperty).isValid());
 
     Q_EMIT dir->accepted();
     QCOMPARE(accepted.count(), 1);
@@ -498,7 +497,7 @@ void tst_FileDialogHelper::extraObjectNeverDangles()
     HelperFixture f;
     QVERIFY(f.show());
     ZelFileDialog *dialog = onlyFileDialog();
-    const QVariant published = qApp->property(extraProperty);
+    const QVariant published = qApp->property(fileDialogExtraProperty);
     QCOMPARE(published.userType(), int(QMetaType::QObjectStar));
     QPointer<QObject> extra = DialogRecorder::answers(dialog).extraObject;
     QVERIFY(extra);
@@ -506,7 +505,7 @@ void tst_FileDialogHelper::extraObjectNeverDangles()
 
     // The library ends the extra object while its dialog lives on.
     delete extra.data();
-    QVERIFY(!qApp->property(extraProperty).isValid());
+    QVERIFY(!qApp->property(fileDialogExtraProperty).isValid());
 }
 
 void tst_FileDialogHelper::extraObjectFollowsItsDialog()
@@ -523,7 +522,7 @@ void tst_FileDialogHelper::extraObjectFollowsItsDialog()
     f.helper->setFilter();
     DialogRecorder::setExtraOutlivesDialog(false);
     QVERIFY(DialogRecorder::fileDialogs().isEmpty());
-    QVERIFY(!qApp->property(extraProperty).isValid());
+    QVERIFY(!qApp->property(fileDialogExtraProperty).isValid());
 }
 
 void tst_FileDialogHelper::extraObjectOfSeveralHelpers()
@@ -540,7 +539,7 @@ void tst_FileDialogHelper::extraObjectOfSeveralHelpers()
     first.reset();
     QCOMPARE(publishedExtra(), secondExtra);
     second.reset();
-    QVERIFY(!qApp->property(extraProperty).isValid());
+    QVERIFY(!qApp->property(fileDialogExtraProperty).isValid());
 }
 
 void tst_FileDialogHelper::deletedWhileShown_data()
@@ -565,7 +564,7 @@ void tst_FileDialogHelper::deletedWhileShown()
     QVERIFY(DialogRecorder::fileDialogs().isEmpty());
     QVERIFY(DialogRecorder::dirDialogs().isEmpty());
     QVERIFY(!extra);
-    QVERIFY(!qApp->property(extraProperty).isValid());
+    QVERIFY(!qApp->property(fileDialogExtraProperty).isValid());
 }
 
 void tst_FileDialogHelper::styleHint_data()

@@ -5,6 +5,7 @@
 
 #include "person.h"
 #include "testenvironment.h"
+#include "themecontract.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,12 +19,6 @@
 #ifndef ZEL_NATIVE_DIALOGS
 #error "ZEL_NATIVE_DIALOGS must be 1 or 0"
 #endif
-
-namespace {
-
-const char extraProperty[] = "zelFileDialogExtra";
-
-} // namespace
 
 class tst_NativeDialogs : public QObject
 {
@@ -183,13 +178,13 @@ void tst_NativeDialogs::deletedWhileShown()
                            [](QWidget *widget) { return qobject_cast<QFileDialog *>(widget) && onScreen(widget); });
     };
     QTRY_VERIFY(visibleFileDialog());
-    QCOMPARE(qApp->property(extraProperty).isValid(), bool(ZEL_NATIVE_DIALOGS));
+    QCOMPARE(qApp->property(fileDialogExtraProperty).isValid(), bool(ZEL_NATIVE_DIALOGS));
 
     delete dialog;
     const QWidgetList widgets = QApplication::topLevelWidgets();
     QVERIFY(std::none_of(widgets.cbegin(), widgets.cend(),
                          [](QWidget *widget) { return qobject_cast<QFileDialog *>(widget) != nullptr; }));
-    QVERIFY(!qApp->property(extraProperty).isValid());
+    QVERIFY(!qApp->property(fileDialogExtraProperty).isValid());
 }
 
 QTEST_MAIN(tst_NativeDialogs)

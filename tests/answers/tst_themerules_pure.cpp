@@ -1,0 +1,362 @@
+// The theme's rules as plain functions, one table each: no theme object, no
+// settings files, no X server and no screen.
+
+#include "testenvironment.h"
+#include "themerules.h"
+
+#include <QtTest>
+#include <qpa/qplatformtheme.h>
+
+#include <limits>
+
+class tst_ThemeRulesPure : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { TestEnvironment::isolate(); }
+
+private Q_SLOTS:
+    void sessionSuffix_data();
+    void sessionSuffix();
+    void mobileSession_data();
+    void mobileSession();
+    void desktopSuffix_data();
+    void desktopSuffix();
+    void uiEffects_data();
+    void uiEffects();
+    void globalStrut_data();
+    void globalStrut();
+    void scaledToDpi_data();
+    void scaledToDpi();
+    void tabletStyle_data();
+    void tabletStyle();
+    void smallFont_data();
+    void smallFont();
+    void parsedFont_data();
+    void parsedFont();
+    void palette_data();
+    void palette();
+    void paletteMarksEveryRoleSet();
+    void applicationDirectory_data();
+    void applicationDirectory();
+};
+
+void tst_ThemeRulesPure::sessionSuffix_data()
+{
+    QTest::addColumn<QByteArray>("session");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("unset") << QByteArray() << QString();
+    QTest::newRow("empty") << QByteArray("") << QString();
+    QTest::newRow("mobile") << QByteArray("zel-mobile") << QStringLiteral(".zel-mobile");
+    QTest::newRow("mobile in capitals") << QByteArray("ZEL-MOBILE") << QStringLiteral(".zel-mobile");
+    QTest::newRow("mixed case") << QByteArray("Zel-Desk") << QStringLiteral(".zel-desk");
+    QTest::newRow("prefix alone") << QByteArray("zel-") << QStringLiteral(".zel-");
+    QTest::newRow("without the hyphen") << QByteArray("zelmobile") << QString();
+    QTest::newRow("other desktop") << QByteArray("plasma") << QString();
+    QTest::newRow("prefix not at the start") << QByteArray(" zel-mobile") << QString();
+    QTest::newRow("leaves the directory") << QByteArray("zel-/../../x") << QString();
+    QTest::newRow("separator at the end") << QByteArray("zel-mobile/") << QString();
+}
+
+void tst_ThemeRulesPure::sessionSuffix()
+{
+    QFETCH(QByteArray, session);
+    QFETCH(QString, suffix);
+    QCOMPARE(ThemeRules::sessionSuffix(session), suffix);
+}
+
+void tst_ThemeRulesPure::mobileSession_data()
+{
+    QTest::addColumn<QByteArray>("session");
+    QTest::addColumn<bool>("mobile");
+    QTest::newRow("unset") << QByteArray() << false;
+    QTest::newRow("mobile") << QByteArray("zel-mobile") << true;
+    QTest::newRow("mobile in capitals") << QByteArray("ZEL-Mobile") << true;
+    QTest::newRow("desktop session") << QByteArray("zel-desk") << false;
+    QTest::newRow("longer name") << QByteArray("zel-mobile2") << false;
+    QTest::newRow("trailing space") << QByteArray("zel-mobile ") << false;
+    QTest::newRow("without the hyphen") << QByteArray("zelmobile") << false;
+}
+
+void tst_ThemeRulesPure::mobileSession()
+{
+    QFETCH(QByteArray, session);
+    QFETCH(bool, mobile);
+    QCOMPARE(ThemeRules::isMobileSession(session), mobile);
+}
+
+void tst_ThemeRulesPure::desktopSuffix_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tag");
+    QTest::newRow("with the suffix") << QStringLiteral("org.zel.Editor.desktop") << QStringLiteral("org.zel.Editor");
+    QTest::newRow("without the suffix") << QStringLiteral("org.zel.Editor") << QStringLiteral("org.zel.Editor");
+    QTest::newRow("suffix in capitals") << QStringLiteral("editor.DESKTOP") << QStringLiteral("editor.DESKTOP");
+    QTest::newRow("suffix inside") << QStringLiteral("editor.desktop.old") << QStringLiteral("editor.desktop.old");
+    QTest::newRow("suffix twice") << QStringLiteral("editor.desktop.desktop") << QStringLiteral("editor.desktop");
+    QTest::newRow("suffix alone") << QStringLiteral(".desktop") << QString();
+    QTest::newRow("without a dot") << QStringLiteral("editordesktop") << QStringLiteral("editordesktop");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("non-Latin") << QStringLiteral(u"\u0440\u0435\u0434.desktop") << QStringLiteral(u"\u0440\u0435\u0434");
+}
+
+void tst_ThemeRulesPure::desktopSuffix()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, tag);
+    QCOMPARE(ThemeRules::withoutDesktopSuffix(name), tag);
+}
+
+void tst_ThemeRulesPure::uiEffects_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("bits");
+    QTest::newRow("none") << QStringList() << 0;
+    QTest::newRow("general") << QStringList{QStringLiteral("general")} << int(QPlatformTheme::GeneralUiEffect);
+    QTest::newRow("animatemenu") << QStringList{QStringLiteral("animatemenu")} << 0x02;
+    QTest::newRow("fademenu") << QStringList{QStringLiteral("fademenu")} << 0x04;
+    QTest::newRow("animatecombo") << QStringList{QStringLiteral("animatecombo")} << 0x08;
+    QTest::newRow("animatetooltip") << QStringList{QStringLiteral("animatetooltip")} << 0x10;
+    QTest::newRow("fadetooltip") << QStringList{QStringLiteral("fadetooltip")} << 0x20;
+    QTest::newRow("animatetoolbox") << QStringList{QStringLiteral("animatetoolbox")} << 0x40;
+    QTest::newRow("all seven")
+        << QStringList{QStringLiteral("animatetoolbox"), QStringLiteral("fadetooltip"), QStringLiteral("animatetooltip"),
+                       QStringLiteral("animatecombo"), QStringLiteral("fademenu"), QStringLiteral("animatemenu"),
+                       QStringLiteral("general")}
+        << 0x7f;
+    QTest::newRow("twice") << QStringList{QStringLiteral("fademenu"), QStringLiteral("fademenu")} << 0x04;
+    QTest::newRow("capitalised") << QStringList{QStringLiteral("General")} << 0;
+    QTest::newRow("with a space") << QStringList{QStringLiteral(" general")} << 0;
+    QTest::newRow("hover is no word") << QStringList{QStringLiteral("hover"), QStringLiteral("hovereffect")} << 0;
+    QTest::newRow("unknown beside known") << QStringList{QStringLiteral("sparkle"), QStringLiteral("fadetooltip")}
+                                          << 0x20;
+}
+
+void tst_ThemeRulesPure::uiEffects()
+{
+    QFETCH(QStringList, words);
+    QFETCH(int, bits);
+    QCOMPARE(ThemeRules::uiEffects(words), bits);
+}
+
+void tst_ThemeRulesPure::globalStrut_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QSize>("strut");
+    QTest::newRow("none") << 0 << 0 << QSize(0, 0);
+    QTest::newRow("both") << 10 << 20 << QSize(10, 20);
+    QTest::newRow("width only") << 10 << 0 << QSize(10, 0);
+    QTest::newRow("negative width") << -1 << 20 << QSize(0, 0);
+    QTest::newRow("negative height") << 20 << -1 << QSize(0, 0);
+    QTest::newRow("both negative") << -5 << -5 << QSize(0, 0);
+    QTest::newRow("largest") << std::numeric_limits<int>::max() << 1 << QSize(std::numeric_limits<int>::max(), 1);
+    QTest::newRow("smallest") << std::numeric_limits<int>::min() << 1 << QSize(0, 0);
+}
+
+void tst_ThemeRulesPure::globalStrut()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QSize, strut);
+    QCOMPARE(ThemeRules::globalStrut(width, height), strut);
+}
+
+void tst_ThemeRulesPure::scaledToDpi_data()
+{
+    constexpr int largest = std::numeric_limits<int>::max();
+    constexpr int smallest = std::numeric_limits<int>::min();
+    QTest::addColumn<int>("distance");
+    QTest::addColumn<qreal>("dpi");
+    QTest::addColumn<int>("scaled");
+    QTest::newRow("96 dpi") << 24 << 96.0 << 24;
+    QTest::newRow("144 dpi, drag distance") << 24 << 144.0 << 36;
+    QTest::newRow("144 dpi, double-click distance") << 32 << 144.0 << 48;
+    QTest::newRow("72 dpi") << 24 << 72.0 << 18;
+    // What Xvfb's whole millimetres give for 144 dpi: truncated, not rounded.
+    QTest::newRow("just below 144 dpi") << 24 << 143.99999999999997 << 35;
+    QTest::newRow("negative, toward zero") << -25 << 144.0 << -37;
+    QTest::newRow("zero distance") << 0 << 144.0 << 0;
+    QTest::newRow("zero dpi") << 24 << 0.0 << 24;
+    QTest::newRow("negative dpi") << 24 << -96.0 << 24;
+    QTest::newRow("infinite dpi") << 24 << qreal(qInf()) << 24;
+    QTest::newRow("undefined dpi") << 24 << qreal(qQNaN()) << 24;
+    QTest::newRow("largest setting, high dpi") << largest << 192.0 << largest;
+    QTest::newRow("smallest setting, high dpi") << smallest << 192.0 << smallest;
+    QTest::newRow("largest setting, low dpi") << largest << 48.0 << largest / 2;
+}
+
+void tst_ThemeRulesPure::scaledToDpi()
+{
+    QFETCH(int, distance);
+    QFETCH(qreal, dpi);
+    QFETCH(int, scaled);
+    QCOMPARE(ThemeRules::scaledToDpi(distance, dpi), scaled);
+}
+
+void tst_ThemeRulesPure::tabletStyle_data()
+{
+    QTest::addColumn<QString>("styleOverride");
+    QTest::addColumn<QString>("styleName");
+    QTest::addColumn<bool>("tablet");
+    QTest::newRow("neither") << QString() << QStringLiteral("ZelPlastique") << false;
+    QTest::newRow("style name") << QString() << QStringLiteral("ZelTablet") << true;
+    QTest::newRow("style name in small letters") << QString() << QStringLiteral("zeltablet") << true;
+    QTest::newRow("override") << QStringLiteral("tablet") << QStringLiteral("Fusion") << true;
+    QTest::newRow("override inside a name") << QStringLiteral("MyTABLETStyle") << QString() << true;
+    QTest::newRow("override wins over name") << QStringLiteral("Fusion") << QStringLiteral("Tablet") << true;
+    QTest::newRow("both empty") << QString() << QString() << false;
+    QTest::newRow("split word") << QStringLiteral("Tab let") << QStringLiteral("Tab-let") << false;
+}
+
+void tst_ThemeRulesPure::tabletStyle()
+{
+    QFETCH(QString, styleOverride);
+    QFETCH(QString, styleName);
+    QFETCH(bool, tablet);
+    QCOMPARE(ThemeRules::isTabletStyle(styleOverride, styleName), tablet);
+}
+
+void tst_ThemeRulesPure::smallFont_data()
+{
+    QTest::addColumn<QFont>("systemFont");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("larger") << QFont(QStringLiteral("Verdana"), 10) << 8 << -1;
+    QTest::newRow("exactly 8") << QFont(QStringLiteral("Verdana"), 8) << 8 << -1;
+    QTest::newRow("smaller") << QFont(QStringLiteral("Verdana"), 6) << 6 << -1;
+    QFont pixels(QStringLiteral("Verdana"));
+    pixels.setPixelSize(20);
+    QTest::newRow("in pixels") << pixels << -1 << 20;
+}
+
+void tst_ThemeRulesPure::smallFont()
+{
+    QFETCH(QFont, systemFont);
+    QFETCH(int, pointSize);
+    QFETCH(int, pixelSize);
+    const QFont small = ThemeRules::smallFont(systemFont);
+    QCOMPARE(small.pointSize(), pointSize);
+    QCOMPARE(small.pixelSize(), pixelSize);
+    QCOMPARE(small.family(), systemFont.family());
+    QCOMPARE(small.weight(), systemFont.weight());
+    QCOMPARE(small.italic(), systemFont.italic());
+}
+
+void tst_ThemeRulesPure::parsedFont_data()
+{
+    QTest::addColumn<QFont>("previous");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<bool>("bold");
+    QFont boldPrevious(QStringLiteral("Previous"), 14);
+    boldPrevious.setBold(true);
+    QTest::newRow("empty gives the fallback at 10 pt")
+        << boldPrevious << QString() << QStringLiteral("Fallback") << 10 << false;
+    QTest::newRow("whole description")
+        << boldPrevious << QStringLiteral("Noto Sans,12,-1,5,50,0,0,0,0,0") << QStringLiteral("Noto Sans") << 12 << false;
+    QTest::newRow("family alone keeps the rest")
+        << boldPrevious << QStringLiteral("Noto Sans") << QStringLiteral("Noto Sans") << 14 << true;
+    QTest::newRow("family and size keep the weight")
+        << boldPrevious << QStringLiteral("Noto Sans,9") << QStringLiteral("Noto Sans") << 9 << true;
+}
+
+void tst_ThemeRulesPure::parsedFont()
+{
+    QFETCH(QFont, previous);
+    QFETCH(QString, description);
+    QFETCH(QString, family);
+    QFETCH(int, pointSize);
+    QFETCH(bool, bold);
+    const QFont font = ThemeRules::parsedFont(previous, description, QStringLiteral("Fallback"));
+    QCOMPARE(font.family(), family);
+    QCOMPARE(font.pointSize(), pointSize);
+    QCOMPARE(font.bold(), bold);
+}
+
+void tst_ThemeRulesPure::palette_data()
+{
+    QStringList many;
+    for (int i = 0; i < 25; ++i)
+        many << QColor(i, 2 * i, 3 * i).name();
+    const QStringList three{QStringLiteral("#010203"), QStringLiteral("#040506"), QStringLiteral("red")};
+    const QPalette derived(QColor(0xdd, 0xdf, 0xe4));
+
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QStringList>("colors");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QColor>("expected");
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QByteArray name = group == QPalette::Active ? "active" : group == QPalette::Inactive ? "inactive"
+                                                                                                    : "disabled";
+        QTest::addRow("%s, no list", name.constData())
+            << int(group) << QStringList() << int(QPalette::Highlight) << derived.color(group, QPalette::Highlight);
+        QTest::addRow("%s, first of three", name.constData())
+            << int(group) << three << int(QPalette::WindowText) << QColor(0x01, 0x02, 0x03);
+        QTest::addRow("%s, colour name", name.constData())
+            << int(group) << three << int(QPalette::Light) << QColor(Qt::red);
+        QTest::addRow("%s, after the three", name.constData())
+            << int(group) << three << int(QPalette::Midlight) << derived.color(group, QPalette::Midlight);
+        QTest::addRow("%s, last role of many", name.constData())
+            << int(group) << many << int(QPalette::NColorRoles - 1) << QColor(20, 40, 60);
+        QTest::addRow("%s, unreadable colour", name.constData())
+            << int(group) << QStringList{QStringLiteral("no-such-colour")} << int(QPalette::WindowText) << QColor();
+    }
+}
+
+void tst_ThemeRulesPure::palette()
+{
+    QFETCH(int, group);
+    QFETCH(QStringList, colors);
+    QFETCH(int, role);
+    QFETCH(QColor, expected);
+    const QStringList lists[3] = {
+        group == QPalette::Active ? colors : QStringList(),
+        group == QPalette::Inactive ? colors : QStringList(),
+        group == QPalette::Disabled ? colors : QStringList(),
+    };
+    const QPalette palette = ThemeRules::palette(lists[0], lists[1], lists[2]);
+    QCOMPARE(palette.color(QPalette::ColorGroup(group), QPalette::ColorRole(role)), expected);
+    QCOMPARE(palette.brush(QPalette::ColorGroup(group), QPalette::ColorRole(role)).style(), Qt::SolidPattern);
+
+    // The other groups keep what the button colour gives them.
+    const QPalette derived(QColor(0xdd, 0xdf, 0xe4));
+    for (const QPalette::ColorGroup other : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (other != group)
+            QCOMPARE(palette.color(other, QPalette::ColorRole(role)), derived.color(other, QPalette::ColorRole(role)));
+    }
+}
+
+void tst_ThemeRulesPure::paletteMarksEveryRoleSet()
+{
+    const uint allRoles = (1u << QPalette::NColorRoles) - 1;
+    QCOMPARE(ThemeRules::palette(QStringList(), QStringList(), QStringList()).resolve(), allRoles);
+    QCOMPARE(ThemeRules::palette({QStringLiteral("#000000")}, QStringList(), QStringList()).resolve(), allRoles);
+}
+
+void tst_ThemeRulesPure::applicationDirectory_data()
+{
+    QTest::addColumn<QString>("application");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("directory");
+    QTest::newRow("icons") << QStringLiteral("zel-editor") << QStringLiteral("/icons/")
+                           << QStringLiteral("/usr/share/zel-editor/icons/");
+    QTest::newRow("pics") << QStringLiteral("zel-editor") << QStringLiteral("/pics/")
+                          << QStringLiteral("/usr/share/zel-editor/pics/");
+    QTest::newRow("no application name") << QString() << QStringLiteral("/icons/") << QStringLiteral("/usr/share//icons/");
+}
+
+void tst_ThemeRulesPure::applicationDirectory()
+{
+    QFETCH(QString, application);
+    QFETCH(QString, word);
+    QFETCH(QString, directory);
+    const QByteArray latin1 = word.toLatin1();
+    QCOMPARE(ThemeRules::applicationDirectory(application, QLatin1String(latin1.constData(), latin1.size())),
+             directory);
+}
+
+QTEST_MAIN(tst_ThemeRulesPure)
+#include "tst_themerules_pure.moc"

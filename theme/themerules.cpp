@@ -1,0 +1,131 @@
+#include "themerules.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QtNumeric>
+#include <qpa/qplatformtheme.h>
+
+#include <limits>
+
+namespace ThemeRules {
+
+QString sessionSuffix(const QByteArray &desktopSession)
+{
+    // The session names a sibling file; a separator in it would leave the directory.
+    const QByteArray session = desktopSession.toLower();
+    if (session.startsWith("zel-") && !session.contains('/'))
+        return QLatin1Char('.') + QString::fromLocal8Bit(session);
+    return QString();
+}
+
+bool isMobileSession(const QByteArray &desktopSession)
+{
+    return desktopSession.toLower() == "zel-mobile";
+}
+
+QString withoutDesktopSuffix(const QString &desktopFileName)
+{
+    QString name = desktopFileName;
+    if (name.endsWith(QLatin1String(".desktop")))
+        name.chop(8);
+    return name;
+}
+
+int uiEffects(const QStringList &words)
+{
+    static const struct {
+        const char *word;
+        int bit;
+    } effects[] = {
+        {"general", QPlatformTheme::GeneralUiEffect},
+        {"animatemenu", QPlatformTheme::AnimateMenuUiEffect},
+        {"fademenu", QPlatformTheme::FadeMenuUiEffect},
+        {"animatecombo", QPlatformTheme::AnimateComboUiEffect},
+        {"animatetooltip", QPlatformTheme::AnimateTooltipUiEffect},
+        {"fadetooltip", QPlatformTheme::FadeTooltipUiEffect},
+        {"animatetoolbox", QPlatformTheme::AnimateToolBoxUiEffect},
+    };
+    int bits = 0;
+    for (const auto &effect : effects) {
+        if (words.contains(QLatin1String(effect.word)))
+            bits |= effect.bit;
+    }
+    return bits;
+}
+
+QPalette palette(const QStringList &active, const QStringList &inactive, const QStringList &disabled)
+{
+    const struct {
+        QPalette::ColorGroup group;
+        const QStringList &colors;
+    } groups[] = {
+        {QPalette::Active, active},
+        {QPalette::Inactive, inactive},
+        {QPalette::Disabled, disabled},
+    };
+    QPalette result(QColor(0xdd, 0xdf, 0xe4));
+    QColor color;
+    for (const auto &entry : groups) {
+        const int count = qMin(entry.colors.size(), int(QPalette::NColorRoles));
+        for (int i = 0; i < count; ++i) {
+            color.setNamedColor(entry.colors.at(i));
+            result.setBrush(entry.group, QPalette::ColorRole(i), QBrush(color, Qt::SolidPattern));
+        }
+    }
+    // Every role holds a colour now, read or derived. Marked as set, the
+    // palette reaches every widget class as it is: Qt fills roles left unset
+    // from the style for the application palette only, and from its built-in
+    // defaults for the class palettes, so highlights would differ between widgets.
+    result.resolve((1u << QPalette::NColorRoles) - 1);
+    return result;
+}
+
+QFont parsedFont(QFont font, const QString &description, const QString &fallbackFamily)
+{
+    if (description.isEmpty())
+        return QFont(fallbackFamily, 10);
+    font.fromString(description);
+    return font;
+}
+
+QFont smallFont(const QFont &systemFont)
+{
+    QFont font = systemFont;
+    if (font.pointSize() > 8)
+        font.setPointSize(8);
+    return font;
+}
+
+QSize globalStrut(int width, int height)
+{
+    return (width < 0 || height < 0) ? QSize(0, 0) : QSize(width, height);
+}
+
+int scaledToDpi(int distance, qreal dpi)
+{
+    // A screen that reports no physical size gives an infinite (or undefined)
+    // resolution, which says no more than a zero one.
+    if (!(dpi > 0.0) || !qIsFinite(dpi))
+        return distance;
+    const double scaled = distance * (dpi / 96.0);
+    // Converting an out-of-range double to int is undefined; a setting of
+    // INT_MAX on a high-dpi screen must not be able to reach that.
+    if (!(scaled < double(std::numeric_limits<int>::max())))
+        return std::numeric_limits<int>::max();
+    if (!(scaled > double(std::numeric_limits<int>::min())))
+        return std::numeric_limits<int>::min();
+    return int(scaled);
+}
+
+bool isTabletStyle(const QString &styleOverride, const QString &styleName)
+{
+    return styleOverride.contains(QLatin1String("Tablet"), Qt::CaseInsensitive)
+        || styleName.contains(QLatin1String("Tablet"), Qt::CaseInsensitive);
+}
+
+QString applicationDirectory(const QString &applicationName, QLatin1String word)
+{
+    return QLatin1String("/usr/share/") + applicationName + word;
+}
+
+} // namespace ThemeRules

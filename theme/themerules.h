@@ -1,0 +1,58 @@
+#ifndef THEMERULES_H
+#define THEMERULES_H
+
+#include <QByteArray>
+#include <QFont>
+#include <QLatin1String>
+#include <QPalette>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+// The rules by which the loaders and the answers turn what they read into the
+// theme's values. Pure: the callers read the settings, the environment, the
+// screen and the file system, and apply the results.
+namespace ThemeRules {
+
+// The suffix that selects the session's own theme file ("." and the session
+// name, lower-cased) for a "DESKTOP_SESSION" of "zel-..." in any case; empty
+// for every other session, and for one whose name would leave the directory.
+QString sessionSuffix(const QByteArray &desktopSession);
+
+// Whether "DESKTOP_SESSION" names the mobile session, in any case.
+bool isMobileSession(const QByteArray &desktopSession);
+
+// The desktop-file name without a trailing ".desktop" (compared case-sensitively).
+QString withoutDesktopSuffix(const QString &desktopFileName);
+
+// The QPlatformTheme::UiEffect bits of the words in "GUIEffects".
+int uiEffects(const QStringList &words);
+
+// A palette derived from the button colour #dddfe4, with the colours of the
+// three lists (one per role, in role order) over it and every role marked as set.
+QPalette palette(const QStringList &active, const QStringList &inactive, const QStringList &disabled);
+
+// `font` with the description parsed into it, so that what the description
+// leaves out stays; `fallbackFamily` at 10 pt when the description is empty.
+QFont parsedFont(QFont font, const QString &description, const QString &fallbackFamily);
+
+// The font for small and mini text: `systemFont` at 8 pt at most.
+QFont smallFont(const QFont &systemFont);
+
+// The global strut, 0 x 0 when either dimension is negative.
+QSize globalStrut(int width, int height);
+
+// `distance` in pixels at 96 dpi, scaled to a screen of `dpi` physical dots
+// per inch; unchanged for a resolution that is not positive and finite.
+int scaledToDpi(int distance, qreal dpi);
+
+// Whether the style override or the style name asks for the tablet style.
+bool isTabletStyle(const QString &styleOverride, const QString &styleName);
+
+// The application's own directory under /usr/share for `word` ("/icons/" or
+// "/pics/"); the caller looks whether it exists.
+QString applicationDirectory(const QString &applicationName, QLatin1String word);
+
+} // namespace ThemeRules
+
+#endif

@@ -1,0 +1,24 @@
+#ifndef X11PLATFORM_P_H
+#define X11PLATFORM_P_H
+
+#include <QByteArray>
+
+#include <xcb/xcb.h>
+
+// How this Qt hands out its X connection. Qt 5 has QX11Info (X11 Extras); each
+// Qt major version implements these in a file of its own (x11platform_qt5.cpp).
+namespace X11 {
+
+// The application's xcb connection, or null off X11.
+xcb_connection_t *connection();
+
+// The name string of the application's Xlib display exactly as it was opened
+// (":1" and ":1.0" differ), or empty without a display.
+QByteArray displayName();
+
+// The root window of screen 0, or none.
+xcb_window_t rootWindow();
+
+} // namespace X11
+
+#endif
