@@ -13,14 +13,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
-#include <QMutex>
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWindow>
-#include <QtCore/private/qobject_p.h>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/private/qiconloader_p.h>
 #include <QtWidgets/private/qapplication_p.h>
@@ -50,56 +48,6 @@ bool isQApplication()
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
-// QDesktopServices cannot say whether a scheme has a handler, and asking it to
-// open a URL would run the handler. Its registry is a QObject of QtGui's own,
-// neither exported nor in a private header, to which every registered
-// receiver's destroyed() is connected. Qt 5.15 lays it out as the QObject, its
-// mutex, then the handlers by lower-case scheme. The plugin is built for one
-// Qt release only; the class name guards against any other object.
-struct UrlHandlerRegistryLayout
-{
-    struct Handler
-    {
-        QObject *receiver;
-        QByteArray name;
-    };
-    void *vtable;
-    void *objectData;
-    QMutex mutex;
-    QHash<QString, Handler> handlers;
-};
-static_assert(sizeof(QObject) == 2 * sizeof(void *), "QObject is a vtable and its d-pointer");
-
-bool hasUrlHandler(const QString &scheme)
-{
-    // A registration of our own leads to the registry; it is gone again with
-    // the object.
-    QObject probe;
-    QDesktopServices::setUrlHandler(QStringLiteral("x-zel-registry-lookup"), &probe, "deleteLater");
-    QObject *registry = nullptr;
-    if (QObjectPrivate::ConnectionData *connections = QObjectPrivate::get(&probe)->connections.loadRelaxed()) {
-        if (QObjectPrivate::SignalVector *signalVector = connections->signalVector.loadRelaxed()) {
-            // Signal index 0 is destroyed(QObject*).
-            for (auto *c = signalVector->count() > 0 ? signalVector->at(0).first.loadRelaxed() : nullptr; c;
-                 c = c->nextConnectionList.loadRelaxed()) {
-                QObject *receiver = c->receiver.loadRelaxed();
-                if (receiver && qstrcmp(receiver->metaObject()->className(), "QOpenUrlHandlerRegistry") == 0) {
-                    registry = receiver;
-                    break;
-                }
-            }
-        }
-    }
-    QDesktopServices::unsetUrlHandler(QStringLiteral("x-zel-registry-lookup"));
-    // Without the registry, better a second handler than none.
-    if (!registry)
-        return false;
-    auto *layout = reinterpret_cast<UrlHandlerRegistryLayout *>(registry);
-    QMutexLocker locker(&layout->mutex);
-    return layout->handlers.contains(scheme.toLower());
-}
-
-
 // The monitor calls this for every notification; see queueReload().
 void reloadTheme(ZelPlatformTheme *theme)
 {
@@ -128,6 +76,13 @@ ZelPlatformTheme::ZelPlatformTheme()
     if (X11::isPlatformX11())
         QCoreApplication::instance()->installEventFilter(this);
 
+    // Qt makes the theme inside the application's constructor, before the
+    // application's own code can run: a "help" handler the application
+    // registers itself comes later and replaces this one, as it would replace
+    // none without the theme.
+    urlHandler = new ZelUrlHandler;
+    QDesktopServices::setUrlHandler(QStringLiteral("help"), urlHandler, "openHelp");
+
     QWindowSystemInterface::handleThemeChange(nullptr);
     QMetaObject::invokeMethod(this, "postInit", Qt::QueuedConnection);
 }
@@ -147,13 +102,6 @@ void ZelPlatformTheme::postInit()
         settingsMonitor = new SettingsChangeMonitor(this, reloadTheme);
         QCoreApplication::instance()->installNativeEventFilter(settingsMonitor);
     }
-
-    // A handler the application registered itself before its event loop ran
-    // is its own choice.
-    if (hasUrlHandler(QStringLiteral("help")))
-        return;
-    urlHandler = new ZelUrlHandler;
-    QDesktopServices::setUrlHandler(QStringLiteral("help"), urlHandler, "openHelp");
 }
 
 void ZelPlatformTheme::queueReload()

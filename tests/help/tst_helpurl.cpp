@@ -35,13 +35,14 @@ ViewerRecord firstRecord()
 class HelpClient
 {
 public:
-    bool start(const QString &locale, const QStringList &arguments = QStringList())
+    bool start(const QString &locale, const QStringList &arguments = QStringList(),
+               const QByteArray &firstAnswer = "ready")
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("LC_ALL"), locale);
         process.setProcessEnvironment(environment);
         process.start(StandInViewer::companion(QStringLiteral("zel-help-client")), arguments);
-        return process.waitForStarted() && answer() == "ready";
+        return process.waitForStarted() && answer() == firstAnswer;
     }
 
     // Runs one line of a script: "name <text>" or "open <url>".
@@ -56,6 +57,11 @@ public:
     bool quit()
     {
         process.write("quit\n");
+        return hasEnded();
+    }
+
+    bool hasEnded()
+    {
         return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
             && process.exitCode() == 0;
     }
@@ -109,6 +115,7 @@ private Q_SLOTS:
     void openUrl();
     void viewerOutlivesApplication();
     void applicationsOwnHandlerWins();
+    void applicationWithoutEventLoop();
 };
 
 void tst_HelpUrl::initTestCase()
@@ -238,6 +245,23 @@ void tst_HelpUrl::applicationsOwnHandlerWins()
     QVERIFY(client.quit());
     QCOMPARE(client.messages(), QByteArray());
     QCOMPARE(StandInViewer::records().size(), 0);
+}
+
+void tst_HelpUrl::applicationWithoutEventLoop()
+{
+    // The handler is there from the application object on; the viewer starts
+    // on the page, though nothing steers it afterwards.
+    HelpClient client;
+    QVERIFY(client.start(u("en_US.UTF-8"), {u("--open-without-loop"), u("help://editor#saving")}, "opened 1"));
+    QVERIFY(client.hasEnded());
+    QCOMPARE(client.messages(), QByteArray());
+    QTRY_COMPARE(StandInViewer::records().size(), 1);
+    QTRY_VERIFY(firstRecord().endOfInput);
+    QStringList arguments{u("-enableRemoteControl")};
+    if (QFile::exists(collection("en")))
+        arguments << u("-collectionFile") << collection("en");
+    arguments << u("-showUrl") << u("qthelp://zelhelp.en/doc/editor/editor.html#saving");
+    QCOMPARE(firstRecord().arguments, arguments);
 }
 
 int main(int argc, char *argv[])

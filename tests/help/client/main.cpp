@@ -6,7 +6,9 @@
 // Arguments of commands are percent-encoded. It answers "ready" once its event
 // loop runs, so the theme's deferred set-up has happened. With
 // --own-help-handler it registers a "help" handler of its own before its event
-// loop runs, which answers "own <url>" for each URL it is given.
+// loop runs, which answers "own <url>" for each URL it is given. With
+// --open-without-loop <url> it opens the URL, answers "opened <0|1>" and ends
+// without ever running its event loop.
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -56,6 +58,11 @@ int main(int argc, char *argv[])
     OwnHandler ownHandler;
     if (app.arguments().contains(QStringLiteral("--own-help-handler")))
         QDesktopServices::setUrlHandler(QStringLiteral("help"), &ownHandler, "open");
+    const int withoutLoop = app.arguments().indexOf(QStringLiteral("--open-without-loop"));
+    if (withoutLoop > 0 && withoutLoop + 1 < app.arguments().size()) {
+        answer(QDesktopServices::openUrl(QUrl(app.arguments().at(withoutLoop + 1))) ? "opened 1" : "opened 0");
+        return 0;
+    }
 
     QByteArray pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
