@@ -15,8 +15,10 @@ debhelper dpkg-dev lintian fakeroot
 qt6-base-dev qt6-base-private-dev
 qt6-tools-dev-tools assistant-qt6 qt6-documentation-tools
 "
-# The Qt 6 start-up is measured against Qt 6's own peers as well.
-[ "${1:-}" = "--bench" ] && PACKAGES="$PACKAGES hyperfine python3 qt6ct qt6-gtk-platformtheme"
+# The benchmarks also run the peers they are compared with (qt5ct, and for
+# Qt 6 qt6ct and Qt 6's gtk3 theme) and name an installed icon theme (Adwaita)
+# for every theme.
+[ "${1:-}" = "--bench" ] && PACKAGES="$PACKAGES hyperfine python3 binutils qt5ct adwaita-icon-theme qt6ct qt6-gtk-platformtheme"
 
 missing=""
 for p in $PACKAGES; do

@@ -1,35 +1,18 @@
 // What the theme costs an application while it runs: a full settings load,
-// every answered hint, the fonts and palettes, and the application-wide event
-// filter. The theme is constructed directly in an application whose own theme
-// is Qt's generic one, so each figure is the theme's alone.
+// every answered hint, the fonts and palettes (the event filter has a
+// benchmark of its own, bench/filter). The theme is constructed directly in an
+// application whose own theme is Qt's generic one, so each figure is the
+// theme's alone.
 
 #include "benchhome.h"
 #include "zelplatformtheme.h"
 
 #include <QApplication>
-#include <QWidget>
-#include <QX11Info>
 #include <QtTest>
-
-namespace {
-
-// Qt's dispatch to an application-wide filter with nothing in its body.
-class PassingFilter : public QObject
-{
-public:
-    bool eventFilter(QObject *, QEvent *) override { return false; }
-};
-
-enum class Filter { None, Passing, Theme };
-enum class Target { Object, Widget };
-
-} // namespace
 
 Q_DECLARE_METATYPE(QPlatformTheme::ThemeHint)
 Q_DECLARE_METATYPE(QPlatformTheme::Font)
 Q_DECLARE_METATYPE(QPlatformTheme::Palette)
-Q_DECLARE_METATYPE(Filter)
-Q_DECLARE_METATYPE(Target)
 
 class BenchTheme : public QObject
 {
@@ -55,8 +38,6 @@ private Q_SLOTS:
     void font();
     void palette_data();
     void palette();
-    void eventDispatch_data();
-    void eventDispatch();
 
 private:
     static bool homeReady;
@@ -68,8 +49,6 @@ bool BenchTheme::homeReady = false;
 void BenchTheme::initTestCase()
 {
     QVERIFY2(homeReady, "the settings fixtures could not be installed");
-    // The event filter exists on X11 only.
-    QVERIFY2(QX11Info::isPlatformX11(), "run on the xcb platform (tests/run-x11.sh)");
     theme = new ZelPlatformTheme;
     QCOMPARE(theme->styleName, QStringLiteral("Fusion"));
     QCOMPARE(theme->toolBarIconSize, 22);
@@ -190,46 +169,6 @@ void BenchTheme::palette()
         answer = platformTheme->palette(type);
     }
     Q_UNUSED(answer)
-}
-
-void BenchTheme::eventDispatch_data()
-{
-    QTest::addColumn<Target>("target");
-    QTest::addColumn<Filter>("filter");
-    QTest::newRow("QObject, no filter") << Target::Object << Filter::None;
-    QTest::newRow("QObject, passing filter") << Target::Object << Filter::Passing;
-    QTest::newRow("QObject, theme filter") << Target::Object << Filter::Theme;
-    QTest::newRow("QWidget, no filter") << Target::Widget << Filter::None;
-    QTest::newRow("QWidget, passing filter") << Target::Widget << Filter::Passing;
-    QTest::newRow("QWidget, theme filter") << Target::Widget << Filter::Theme;
-}
-
-// One event of a type other than PlatformSurface, sent to a plain object and to
-// a widget, with no application-wide filter, a filter that only returns, and
-// the theme's filter.
-void BenchTheme::eventDispatch()
-{
-    QFETCH(Target, target);
-    QFETCH(Filter, filter);
-
-    QObject object;
-    QWidget widget;
-    QObject *receiver = target == Target::Object ? static_cast<QObject *>(&object) : &widget;
-    QEvent event(target == Target::Object ? QEvent::User : QEvent::Move);
-
-    PassingFilter passing;
-    qApp->removeEventFilter(theme);
-    if (filter == Filter::Passing)
-        qApp->installEventFilter(&passing);
-    else if (filter == Filter::Theme)
-        qApp->installEventFilter(theme);
-
-    QBENCHMARK {
-        QCoreApplication::sendEvent(receiver, &event);
-    }
-
-    qApp->removeEventFilter(&passing);
-    qApp->installEventFilter(theme);
 }
 
 QTEST_MAIN(BenchTheme)

@@ -1,0 +1,266 @@
+"""Measuring the probe and the QtTest benchmarks. Every function runs
+processes and returns raw figures (plain, JSON-ready data); nothing here
+computes a ratio or formats a number."""
+
+import json
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import tempfile
+import xml.etree.ElementTree as ElementTree
+from concurrent.futures import ThreadPoolExecutor
+
+from .common import Home, alternating, env_command, fail, log, run
+from .symbols import matches_annotation
+
+PROBE_THEMES = ("zel", "generic", "bare", "qt5ct")
+# The class Qt must have created under each (the end of its demangled name).
+PROBE_THEME_CLASSES = {"zel": "ZelPlatformTheme", "generic": "QGenericUnixTheme", "bare": "BareTheme",
+                       "qt5ct": "Qt5CTPlatformTheme"}
+# The part of the probe's start-up that differs most between themes: the
+# button box's standard icons.
+BUTTON_BOX_PARTS = ("button box", "icon look-up", "image decoding")
+CONSTRUCTION_PARTS = ("generic base", "loadSettings", "loadZelSettings", "theme change")
+FILTER_KINDS = ("no filter", "passing filter", "theme filter")
+FILTER_TARGETS = ("QObject", "QWidget")
+# "count (share%)  file:function [object]", the share padded and optional.
+_ANNOTATION_LINE = re.compile(r"^\s*([\d,]+)\s+(?:\(\s*[\d.]+%\)\s+)?(\S.*)$")
+RELOAD_ROWS = ("theme reload, unchanged files", "theme reload, changed files",
+               "Qt alone: setStyle, setFont, theme change", "the notification alone")
+
+
+def callgrind_total(path):
+    with open(path) as file:
+        for line in file:
+            if line.startswith("totals:") or line.startswith("summary:"):
+                return int(line.split()[1])
+    fail("no totals in %s" % path)
+
+
+def callgrind_objects(path):
+    """The shared objects a callgrind run executed code in. A compressed name
+    is spelled out once, where it first appears: as an object of its own
+    ("ob=") or as that of a called function ("cob=")."""
+    objects = set()
+    with open(path) as file:
+        for line in file:
+            if line.startswith("ob=") or line.startswith("cob="):
+                name = line.split("=", 1)[1].strip()
+                if name.startswith("("):
+                    name = name.split(")", 1)[1].strip()
+                if name:
+                    objects.add(os.path.basename(name))
+    return objects
+
+
+def inclusive_costs(path, names):
+    """Approximate inclusive instruction counts of functions, from
+    callgrind_annotate, as {name: count}. The annotation may list a function
+    more than once (per source file of its inlined parts, and once more
+    without its object); the largest entry is the function's own body with all
+    it calls."""
+    output = run(["callgrind_annotate", "--inclusive=yes", "--threshold=100", path]).stdout
+    costs = {name: 0 for name in names}
+    for line in output.splitlines():
+        match = _ANNOTATION_LINE.match(line)
+        if not match:
+            continue
+        for name in names:
+            if matches_annotation(match.group(2), name):
+                costs[name] = max(costs[name], int(match.group(1).replace(",", "")))
+    return costs
+
+
+class CallgrindPool:
+    """Callgrind runs side by side: instruction counts do not depend on how busy
+    the machine is, so they need not wait for one another."""
+
+    def __init__(self, jobs):
+        self.executor = ThreadPoolExecutor(max_workers=max(1, jobs))
+
+    def map(self, function, items):
+        return list(self.executor.map(function, items))
+
+    def close(self):
+        self.executor.shutdown()
+
+
+def _callgrind_probe(home, probe, theme, name, extra=()):
+    out = home.path("callgrind-%s.out" % name)
+    run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + list(extra) + [probe],
+        env=home.env(theme))
+    return out
+
+
+def probe_report(home, probe, themes):
+    """What Qt made of the probe under each theme (its --report lines)."""
+    seen = {}
+    for theme in themes:
+        output = run([probe, "--report"], env=home.env(theme)).stdout
+        seen[theme] = dict(line.split("=", 1) for line in output.splitlines() if "=" in line)
+        created = seen[theme].get("theme", "none")
+        if not created.endswith(PROBE_THEME_CLASSES[theme]):
+            fail("under %s Qt created %s, not %s" % (theme, created, PROBE_THEME_CLASSES[theme]))
+    return seen
+
+
+def probe_wall_time(home, probe, themes, pairs, warmup):
+    """Wall and CPU times of the themes, one run of each per hyperfine call,
+    the order alternating."""
+    times = {theme: {"wall": [], "user": [], "system": []} for theme in themes}
+    export = home.path("hyperfine.json")
+    for index in range(warmup + pairs):
+        command = ["hyperfine", "--style", "none", "-N", "--runs", "1", "--export-json", export]
+        for theme in alternating(themes, index):
+            command += ["--command-name", theme,
+                        " ".join(shlex.quote(part) for part in env_command(home.env(theme), probe))]
+        run(command)
+        with open(export) as file:
+            results = {result["command"]: result for result in json.load(file)["results"]}
+        if index < warmup:
+            continue
+        for theme in themes:
+            if any(code != 0 for code in results[theme]["exit_codes"]):
+                fail("the probe failed under %s" % theme)
+            times[theme]["wall"].append(results[theme]["times"][0])
+            times[theme]["user"].append(results[theme]["user"])
+            times[theme]["system"].append(results[theme]["system"])
+    return times
+
+
+def probe_instructions(pool, home, probe, themes, runs, label):
+    """Callgrind totals per theme, and the parts of the median runs."""
+    jobs = [(theme, index) for index in range(runs) for theme in alternating(themes, index)]
+    files = pool.map(lambda job: _callgrind_probe(home, probe, job[0], "%s-%s-%d" % (label, job[0], job[1])), jobs)
+    totals = {theme: [] for theme in themes}
+    paths = {theme: [] for theme in themes}
+    for (theme, _), path in zip(jobs, files):
+        totals[theme].append(callgrind_total(path))
+        paths[theme].append(path)
+    medians = {}
+    for theme in themes:
+        ranked = sorted(range(len(totals[theme])), key=lambda i: totals[theme][i])
+        medians[theme] = paths[theme][ranked[len(ranked) // 2]]
+    return totals, medians
+
+
+def collected_inside(pool, home, probe, symbols, keys):
+    """Instructions spent inside each given function (and all it calls) during
+    one start-up under zel, each collected alone."""
+    def one(key):
+        toggles = ["--collect-atstart=no", "--toggle-collect=" + symbols[key]]
+        return callgrind_total(_callgrind_probe(home, probe, "zel", "inside-" + key.replace(" ", "-"), toggles))
+    return dict(zip(keys, pool.map(one, keys)))
+
+
+def measure_probe(build, symbols, pool, pairs, runs):
+    """Everything about the probe's start-up, as raw figures."""
+    home = Home.with_fixtures(build)
+    bare = Home(build)
+    try:
+        log("probe: checking which theme Qt creates ...")
+        seen = probe_report(home, build.probe, PROBE_THEMES)
+        bare_seen = probe_report(bare, build.probe, ("zel", "generic"))
+
+        log("probe: wall time, %d runs per theme ..." % pairs)
+        wall = probe_wall_time(home, build.probe, PROBE_THEMES, pairs, warmup=4)
+
+        log("probe: instructions, %d callgrind runs per theme ..." % runs)
+        totals, median_files = probe_instructions(pool, home, build.probe, PROBE_THEMES, runs, "fixtures")
+        bare_totals, _ = probe_instructions(pool, bare, build.probe, ("zel", "generic"), runs, "nofiles")
+        inside = collected_inside(pool, home, build.probe, symbols,
+                                  ["theme constructor", "theme postInit", "theme event filter"])
+        names = [symbols[key] for key in CONSTRUCTION_PARTS + BUTTON_BOX_PARTS]
+        annotated = pool.map(lambda theme: inclusive_costs(median_files[theme], names), ("zel", "generic"))
+        by_key = {key: symbols[key] for key in CONSTRUCTION_PARTS + BUTTON_BOX_PARTS}
+        parts = {theme: {key: costs[name] for key, name in by_key.items()}
+                 for theme, costs in zip(("zel", "generic"), annotated)}
+    finally:
+        home.remove()
+        bare.remove()
+    return {
+        "themes": list(PROBE_THEMES),
+        "seen": seen,
+        "seen without files": bare_seen,
+        "wall": wall,
+        "instructions": totals,
+        "instructions without files": bare_totals,
+        "inside": inside,
+        "parts": parts,
+    }
+
+
+def qtest(program, arguments, env, callgrind=False):
+    """Runs a QtTest benchmark and returns {"function:tag": [value, metric, iterations]}.
+
+    Under callgrind the program is started the way QtTest's -callgrind starts
+    its child (the parent would write its own report over the child's); the
+    child reads its dumps from the working directory, a scratch one here."""
+    scratch = tempfile.mkdtemp(prefix="zel-bench-qtest-")
+    report = os.path.join(scratch, "report.xml")
+    command = [program, "-o", report + ",xml"] + list(arguments)
+    if callgrind:
+        command = ["valgrind", "--tool=callgrind", "--instr-atstart=yes", "--quiet", program,
+                   "-callgrindchild", "-o", report + ",xml"] + list(arguments)
+    try:
+        result = subprocess.run(command, env=env, cwd=scratch, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True)
+        try:
+            tree = ElementTree.parse(report)
+        except (ElementTree.ParseError, OSError):
+            tree = None
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    if result.returncode != 0 or tree is None:
+        fail("%s failed (exit %d)\n%s%s" % (" ".join(command), result.returncode, result.stdout, result.stderr))
+    results = {}
+    for function in tree.getroot().iter("TestFunction"):
+        for bench in function.iter("BenchmarkResult"):
+            results["%s:%s" % (function.get("name"), bench.get("tag"))] = [
+                float(bench.get("value")), bench.get("metric"), int(bench.get("iterations"))]
+    return results
+
+
+def measure_in_process(build, pool, reload_rounds):
+    """The QtTest benchmarks, for wall time and under callgrind. They make their
+    own isolated homes and choose their theme themselves."""
+    home = Home(build)
+    env = dict(home.base_env)
+    try:
+        log("in-process: theme answers and loads ...")
+        theme_wall = qtest(build.bench_theme, ["-median", "5"], env)
+
+        log("in-process: event filter, one process per kind of filter ...")
+        def rows(kind):
+            return ["eventDispatch:%s, %s" % (target, kind) for target in FILTER_TARGETS]
+        filter_wall = {}
+        for kind in FILTER_KINDS:
+            filter_wall.update(qtest(build.bench_filter, ["-median", "5"] + rows(kind), env))
+
+        log("in-process: reload, %d rounds ..." % reload_rounds)
+        reload_wall = []
+        for index in range(reload_rounds):
+            order = alternating(RELOAD_ROWS, index)
+            reload_wall.append(qtest(build.bench_reload, ["-median", "5"] + ["apply:" + row for row in order], env))
+
+        log("in-process: all of them under callgrind ...")
+        # A reload goes through the event loop and the server's notification,
+        # whose batching varies a little from pass to pass: ten passes each.
+        jobs = [(build.bench_theme, [])] + [(build.bench_filter, rows(kind)) for kind in FILTER_KINDS] + \
+               [(build.bench_reload, ["-iterations", "10"])]
+        results = pool.map(lambda job: qtest(job[0], job[1], env, callgrind=True), jobs)
+        theme_instr = results[0]
+        filter_instr = {}
+        for part in results[1:-1]:
+            filter_instr.update(part)
+        reload_instr = results[-1]
+    finally:
+        home.remove()
+    return {
+        "theme wall": theme_wall, "theme instructions": theme_instr,
+        "filter wall": filter_wall, "filter instructions": filter_instr,
+        "reload wall": reload_wall, "reload instructions": reload_instr,
+        "reload rows": list(RELOAD_ROWS),
+    }
