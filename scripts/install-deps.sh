@@ -14,6 +14,7 @@ fonts-dejavu-core
 debhelper dpkg-dev lintian fakeroot
 qt6-base-dev qt6-base-private-dev
 qt6-tools-dev-tools assistant-qt6 qt6-documentation-tools
+clang-14 libclang-rt-14-dev
 "
 # The benchmarks also run the peers they are compared with (qt5ct, and for
 # Qt 6 qt6ct and Qt 6's gtk3 theme) and name an installed icon theme (Adwaita)

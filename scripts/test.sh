@@ -1,14 +1,14 @@
 #!/bin/sh
 # Installs what is missing, builds, and runs the whole test suite twice: once
 # in a normal build and once built with AddressSanitizer, LeakSanitizer and
-# UndefinedBehaviorSanitizer. The X11 tests start their own private Xvfb (and
-# session bus) through tests/run-x11.sh. Every run goes to the end, whatever
-# an earlier one found; the summaries come last and the exit status is
-# non-zero when any of them failed.
+# UndefinedBehaviorSanitizer; then each fuzz target briefly. The X11 tests
+# start their own private Xvfb (and session bus) through tests/run-x11.sh.
+# Every run goes to the end, whatever an earlier one found; the summaries come
+# last and the exit status is non-zero when any of them failed.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
-jobs=$(nproc)
+jobs=${ZEL_JOBS:-$(nproc)}
 ./scripts/install-deps.sh
 
 summary=$(mktemp)
@@ -37,6 +37,15 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The package check builds the packages from the sources again: once is enough.
 run_suite sanitizer sh -c "ZEL_BUILD_DIR=build-sanitize ./scripts/build.sh -DZEL_SANITIZE=ON -DZEL_BUILD_BENCH=OFF -DZEL_BUILD_EXAMPLES=OFF && cd build-sanitize && ctest --output-on-failure --parallel $jobs --timeout 900 --label-exclude packaging"
+
+# The fuzz targets, briefly (a fixed number of runs from a fixed seed) in a
+# clang build of their own.
+if ZEL_JOBS=$jobs ./scripts/fuzz.sh --brief; then
+    printf '%-10s %s\n' "fuzz:" "every target ran its budget without a finding" >>"$summary"
+else
+    printf '%-10s %s\n' "fuzz:" "FAILED (inputs in build-fuzz/artifacts/)" >>"$summary"
+    failed=1
+fi
 
 echo
 echo "Test summary:"

@@ -9,10 +9,19 @@
 
 namespace ThemeRules {
 
+QByteArray asciiLowered(QByteArray bytes)
+{
+    for (char &c : bytes) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return bytes;
+}
+
 QString sessionSuffix(const QByteArray &desktopSession)
 {
     // The session names a sibling file; a separator in it would leave the directory.
-    const QByteArray session = desktopSession.toLower();
+    const QByteArray session = asciiLowered(desktopSession);
     if (session.startsWith("zel-") && !session.contains('/'))
         return QLatin1Char('.') + QString::fromLocal8Bit(session);
     return QString();
@@ -20,7 +29,7 @@ QString sessionSuffix(const QByteArray &desktopSession)
 
 bool isMobileSession(const QByteArray &desktopSession)
 {
-    return desktopSession.toLower() == "zel-mobile";
+    return asciiLowered(desktopSession) == "zel-mobile";
 }
 
 QString withoutDesktopSuffix(const QString &desktopFileName)
@@ -80,6 +89,27 @@ QPalette palette(const QStringList &active, const QStringList &inactive, const Q
     return result;
 }
 
+QString textWithCommas(const QVariant &value)
+{
+    if (value.userType() == QMetaType::QStringList || value.userType() == QMetaType::QVariantList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+QFont boundedFont(QFont font)
+{
+    if (font.pointSizeF() > maximumFontPointSize)
+        font.setPointSizeF(maximumFontPointSize);
+    if (font.pixelSize() > maximumFontPixelSize)
+        font.setPixelSize(maximumFontPixelSize);
+    return font;
+}
+
+int boundedIconSize(int size)
+{
+    return qMin(size, maximumIconSize);
+}
+
 QFont parsedFont(QFont font, const QString &description, const QString &fallbackFamily)
 {
     if (description.isEmpty())
@@ -98,7 +128,9 @@ QFont smallFont(const QFont &systemFont)
 
 QSize globalStrut(int width, int height)
 {
-    return (width < 0 || height < 0) ? QSize(0, 0) : QSize(width, height);
+    if (width < 0 || height < 0)
+        return QSize(0, 0);
+    return QSize(qMin(width, maximumStrut), qMin(height, maximumStrut));
 }
 
 int scaledToDpi(int distance, qreal dpi)

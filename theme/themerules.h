@@ -8,11 +8,23 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // The rules by which the loaders and the answers turn what they read into the
 // theme's values. Pure: the callers read the settings, the environment, the
 // screen and the file system, and apply the results.
 namespace ThemeRules {
+
+// Sizes past these make Qt's backing stores, icon pixmaps and glyph caches
+// grow into gigabytes; no desktop uses anything near them.
+constexpr int maximumIconSize = 1024;
+constexpr int maximumStrut = 1024;
+constexpr qreal maximumFontPointSize = 256;
+constexpr int maximumFontPixelSize = 384;
+
+// The bytes with A to Z lowered and nothing else: QByteArray::toLower also
+// lowers Latin-1 letters, which corrupts UTF-8.
+QByteArray asciiLowered(QByteArray bytes);
 
 // The suffix that selects the session's own theme file ("." and the session
 // name, lower-cased) for a "DESKTOP_SESSION" of "zel-..." in any case; empty
@@ -32,6 +44,16 @@ int uiEffects(const QStringList &words);
 // three lists (one per role, in role order) over it and every role marked as set.
 QPalette palette(const QStringList &active, const QStringList &inactive, const QStringList &disabled);
 
+// A value read as text. Unquoted, a description with commas reads as a list;
+// its commas are part of it.
+QString textWithCommas(const QVariant &value);
+
+// `font` with its point and pixel sizes limited to the maxima above.
+QFont boundedFont(QFont font);
+
+// The tool-bar icon size, limited to maximumIconSize.
+int boundedIconSize(int size);
+
 // `font` with the description parsed into it, so that what the description
 // leaves out stays; `fallbackFamily` at 10 pt when the description is empty.
 QFont parsedFont(QFont font, const QString &description, const QString &fallbackFamily);
@@ -39,7 +61,8 @@ QFont parsedFont(QFont font, const QString &description, const QString &fallback
 // The font for small and mini text: `systemFont` at 8 pt at most.
 QFont smallFont(const QFont &systemFont);
 
-// The global strut, 0 x 0 when either dimension is negative.
+// The global strut, 0 x 0 when either dimension is negative, each dimension
+// at most maximumStrut.
 QSize globalStrut(int width, int height);
 
 // `distance` in pixels at 96 dpi, scaled to a screen of `dpi` physical dots

@@ -1,6 +1,7 @@
 #include "zelplatformtheme.h"
 
 #include "settingschangemonitor.h"
+#include "settingsfile.h"
 #include "themerules.h"
 #include "windowproperties.h"
 #include "x11platform.h"
@@ -15,7 +16,6 @@
 #include <QKeySequence>
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
-#include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWindow>
@@ -193,19 +193,19 @@ void ZelPlatformTheme::reloadSettings()
 
 void ZelPlatformTheme::loadSettings()
 {
-    QSettings settings(QSettings::UserScope, QStringLiteral("Trolltech"));
+    SettingsFile settings(SettingsFile::userScopePaths(QStringLiteral("Trolltech")));
     settings.beginGroup(QStringLiteral("Qt"));
 
     const QStringList activeColors = settings.value(QStringLiteral("Palette/active")).toStringList();
     const QStringList inactiveColors = settings.value(QStringLiteral("Palette/inactive")).toStringList();
     const QStringList disabledColors = settings.value(QStringLiteral("Palette/disabled")).toStringList();
     systemPalette = ThemeRules::palette(activeColors, inactiveColors, disabledColors);
-    systemFont = ThemeRules::parsedFont(systemFont, settings.value(QStringLiteral("font")).toString(),
-                                        QStringLiteral("Verdana"));
+    systemFont = ThemeRules::boundedFont(ThemeRules::parsedFont(
+        systemFont, ThemeRules::textWithCommas(settings.value(QStringLiteral("font"))), QStringLiteral("Verdana")));
     smallFont = ThemeRules::smallFont(systemFont);
-    fixedFont = ThemeRules::parsedFont(fixedFont, settings.value(QStringLiteral("fixedFont")).toString(),
-                                       QStringLiteral("Monospace"));
-    styleName = settings.value(QStringLiteral("style"), QStringLiteral("ZelPlastique")).toString();
+    fixedFont = ThemeRules::boundedFont(ThemeRules::parsedFont(
+        fixedFont, ThemeRules::textWithCommas(settings.value(QStringLiteral("fixedFont"))), QStringLiteral("Monospace")));
+    styleName = ThemeRules::textWithCommas(settings.value(QStringLiteral("style"), QStringLiteral("ZelPlastique")));
     const int strutWidth = settings.value(QStringLiteral("globalStrut/width"), 0).toInt();
     const int strutHeight = settings.value(QStringLiteral("globalStrut/height"), 0).toInt();
     globalStrut = ThemeRules::globalStrut(strutWidth, strutHeight);
@@ -243,16 +243,16 @@ void ZelPlatformTheme::loadZelSettings()
     const QString suffix = ThemeRules::sessionSuffix(qgetenv("DESKTOP_SESSION"));
     const QString home = QDir::homePath();
 
-    QSettings themeFile(home + QLatin1String("/.zel/theme/current.themerc") + suffix, QSettings::IniFormat);
+    SettingsFile themeFile(home + QLatin1String("/.zel/theme/current.themerc") + suffix);
     themeFile.beginGroup(QStringLiteral("Variables"));
     if (!iconThemeFromEnvironment.isEmpty())
         iconThemeName = iconThemeFromEnvironment;
     else
         iconThemeName = themeFile.value(QStringLiteral("IconTheme"), QStringLiteral("zel-velmo-flat")).toString().trimmed();
-    toolBarIconSize = themeFile.value(QStringLiteral("IconSize"), 22).toInt();
+    toolBarIconSize = ThemeRules::boundedIconSize(themeFile.value(QStringLiteral("IconSize"), 22).toInt());
     themeFile.endGroup();
 
-    QSettings paletteFile(home + QLatin1String("/.zel/paletterc"), QSettings::IniFormat);
+    SettingsFile paletteFile(home + QLatin1String("/.zel/paletterc"));
     paletteFile.beginGroup(QStringLiteral("Variables"));
     const QString colorScheme = paletteFile.value(QStringLiteral("ColorScheme")).toString();
     paletteFile.endGroup();

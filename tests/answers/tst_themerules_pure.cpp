@@ -40,6 +40,12 @@ private Q_SLOTS:
     void paletteMarksEveryRoleSet();
     void applicationDirectory_data();
     void applicationDirectory();
+    void textWithCommas_data();
+    void textWithCommas();
+    void boundedFont_data();
+    void boundedFont();
+    void boundedIconSize_data();
+    void boundedIconSize();
 };
 
 void tst_ThemeRulesPure::sessionSuffix_data()
@@ -57,6 +63,10 @@ void tst_ThemeRulesPure::sessionSuffix_data()
     QTest::newRow("prefix not at the start") << QByteArray(" zel-mobile") << QString();
     QTest::newRow("leaves the directory") << QByteArray("zel-/../../x") << QString();
     QTest::newRow("separator at the end") << QByteArray("zel-mobile/") << QString();
+    // Only ASCII letters are lowered: Latin-1 lowering would turn the UTF-8
+    // of "É" (C3 89) into E3 89.
+    QTest::newRow("non-ASCII") << QByteArray("zel-\xc3\xa9") << QString::fromLocal8Bit("zel-\xc3\xa9").prepend(QLatin1Char('.'));
+    QTest::newRow("non-ASCII in capitals") << QByteArray("ZEL-\xc3\x89") << QString::fromLocal8Bit("zel-\xc3\x89").prepend(QLatin1Char('.'));
 }
 
 void tst_ThemeRulesPure::sessionSuffix()
@@ -151,7 +161,9 @@ void tst_ThemeRulesPure::globalStrut_data()
     QTest::newRow("negative width") << -1 << 20 << QSize(0, 0);
     QTest::newRow("negative height") << 20 << -1 << QSize(0, 0);
     QTest::newRow("both negative") << -5 << -5 << QSize(0, 0);
-    QTest::newRow("largest") << std::numeric_limits<int>::max() << 1 << QSize(std::numeric_limits<int>::max(), 1);
+    QTest::newRow("at the bound") << 1024 << 1024 << QSize(1024, 1024);
+    QTest::newRow("beyond the bound") << 100000 << 1025 << QSize(1024, 1024);
+    QTest::newRow("largest") << std::numeric_limits<int>::max() << 1 << QSize(1024, 1);
     QTest::newRow("smallest") << std::numeric_limits<int>::min() << 1 << QSize(0, 0);
 }
 
@@ -356,6 +368,77 @@ void tst_ThemeRulesPure::applicationDirectory()
     const QByteArray latin1 = word.toLatin1();
     QCOMPARE(ThemeRules::applicationDirectory(application, QLatin1String(latin1.constData(), latin1.size())),
              directory);
+}
+
+void tst_ThemeRulesPure::textWithCommas_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("invalid") << QVariant() << QString();
+    QTest::newRow("text") << QVariant(QStringLiteral("Fusion")) << QStringLiteral("Fusion");
+    QTest::newRow("unquoted font description")
+        << QVariant(QStringList{QStringLiteral("DejaVu Serif"), QStringLiteral("14"), QStringLiteral("-1"),
+                                QStringLiteral("5"), QStringLiteral("50"), QStringLiteral("0")})
+        << QStringLiteral("DejaVu Serif,14,-1,5,50,0");
+    QTest::newRow("list of one") << QVariant(QStringList{QStringLiteral("Fusion")}) << QStringLiteral("Fusion");
+    QTest::newRow("empty list") << QVariant(QStringList()) << QString();
+    QTest::newRow("variant list") << QVariant(QVariantList{QStringLiteral("a"), QStringLiteral("b")})
+                                  << QStringLiteral("a,b");
+}
+
+void tst_ThemeRulesPure::textWithCommas()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    QCOMPARE(ThemeRules::textWithCommas(value), text);
+}
+
+void tst_ThemeRulesPure::boundedFont_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<qreal>("pointSize");
+    QTest::addColumn<int>("pixelSize");
+    QFont points(QStringLiteral("Verdana"));
+    points.setPointSizeF(10.5);
+    QTest::newRow("ordinary") << points << 10.5 << -1;
+    points.setPointSizeF(256);
+    QTest::newRow("points at the bound") << points << 256.0 << -1;
+    points.setPointSizeF(5000);
+    QTest::newRow("points beyond the bound") << points << 256.0 << -1;
+    QFont pixels(QStringLiteral("Verdana"));
+    pixels.setPixelSize(384);
+    QTest::newRow("pixels at the bound") << pixels << -1.0 << 384;
+    pixels.setPixelSize(100000);
+    QTest::newRow("pixels beyond the bound") << pixels << -1.0 << 384;
+}
+
+void tst_ThemeRulesPure::boundedFont()
+{
+    QFETCH(QFont, font);
+    QFETCH(qreal, pointSize);
+    QFETCH(int, pixelSize);
+    const QFont bounded = ThemeRules::boundedFont(font);
+    QCOMPARE(bounded.pointSizeF(), pointSize);
+    QCOMPARE(bounded.pixelSize(), pixelSize);
+    QCOMPARE(bounded.family(), font.family());
+}
+
+void tst_ThemeRulesPure::boundedIconSize_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("bounded");
+    QTest::newRow("default") << 22 << 22;
+    QTest::newRow("no number") << 0 << 0;
+    QTest::newRow("at the bound") << 1024 << 1024;
+    QTest::newRow("beyond the bound") << 100000 << 1024;
+    QTest::newRow("largest") << std::numeric_limits<int>::max() << 1024;
+}
+
+void tst_ThemeRulesPure::boundedIconSize()
+{
+    QFETCH(int, size);
+    QFETCH(int, bounded);
+    QCOMPARE(ThemeRules::boundedIconSize(size), bounded);
 }
 
 QTEST_MAIN(tst_ThemeRulesPure)

@@ -4,6 +4,7 @@
 
 #include "proberunner.h"
 #include "recorddump.h"
+#include "settingsfile.h"
 #include "testenvironment.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QtTest>
 #include <qpa/qplatformtheme.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Files = QMap<QString, QByteArray>;
@@ -133,8 +135,13 @@ private Q_SLOTS:
     void load_data();
     void load();
     void sessionFileWithSeparatorIsNotFollowed();
-    void directoriesWhereFilesBelong();
+    void notRegularFilesWhereFilesBelong_data();
+    void notRegularFilesWhereFilesBelong();
     void unreadableFiles();
+    void readerAgreesWithQSettings_data();
+    void readerAgreesWithQSettings();
+    void syntaxAgreesWithQSettings_data();
+    void syntaxAgreesWithQSettings();
 };
 
 void tst_Settings::load_data()
@@ -202,8 +209,36 @@ void tst_Settings::load_data()
         << with(base, {{QStringLiteral("record/systemFont"), fontString(pixels)},
                        {QStringLiteral("record/smallFont"), fontString(pixels)},
                        {QStringLiteral("applicationFont"), fontString(pixels)}});
-    QTest::newRow("unquoted font reads as a list")
-        << Files{{userSettings, "[Qt]\nfont=" + large.toLatin1() + "\n"}} << noEnv << noArgs << base;
+    // Sizes beyond the bounds would take an application to gigabytes.
+    const QString hugePoints = QStringLiteral("DejaVu Sans,5000,-1,5,50,0,0,0,0,0");
+    const QString largestPoints = QStringLiteral("DejaVu Sans,256,-1,5,50,0,0,0,0,0");
+    const QString hugePixels = QStringLiteral("DejaVu Sans Mono,-1,100000,5,50,0,0,0,0,0");
+    const QString largestPixels = QStringLiteral("DejaVu Sans Mono,-1,384,5,50,0,0,0,0,0");
+    QTest::newRow("font sizes beyond the bounds")
+        << Files{{userSettings, "[Qt]\nfont=\"" + hugePoints.toLatin1() + "\"\nfixedFont=\"" + hugePixels.toLatin1() + "\"\n"}}
+        << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/systemFont"), fontString(largestPoints)},
+                       {QStringLiteral("record/smallFont"), smallFontString(largestPoints)},
+                       {QStringLiteral("record/fixedFont"), fontString(largestPixels)},
+                       {QStringLiteral("applicationFont"), fontString(largestPoints)}});
+    QTest::newRow("font sizes at the bounds")
+        << Files{{userSettings, "[Qt]\nfont=\"" + largestPixels.toLatin1() + "\"\nfixedFont=\"" + largestPoints.toLatin1() + "\"\n"}}
+        << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/systemFont"), fontString(largestPixels)},
+                       {QStringLiteral("record/smallFont"), fontString(largestPixels)},
+                       {QStringLiteral("record/fixedFont"), fontString(largestPoints)},
+                       {QStringLiteral("applicationFont"), fontString(largestPixels)}});
+    // Unquoted, the descriptions read as lists, whose entries the theme joins again.
+    QTest::newRow("unquoted font descriptions")
+        << Files{{userSettings, "[Qt]\nfont=" + large.toLatin1() + "\nfixedFont=" + tiny.toLatin1() + "\n"}}
+        << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/systemFont"), fontString(large)},
+                       {QStringLiteral("record/smallFont"), smallFontString(large)},
+                       {QStringLiteral("record/fixedFont"), fontString(tiny)},
+                       {QStringLiteral("applicationFont"), fontString(large)}});
+    QTest::newRow("unquoted style name with a comma")
+        << Files{{userSettings, "[Qt]\nstyle=Zel,Tablet\n"}} << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/styleName"), QStringLiteral("Zel,Tablet")}});
 
     QTest::newRow("empty style")
         << Files{{userSettings, "[Qt]\nstyle=\n"}} << noEnv << noArgs
@@ -213,6 +248,14 @@ void tst_Settings::load_data()
         << Files{{userSettings, "[Qt]\nglobalStrut\\width=10\nglobalStrut\\height=12\n"}} << noEnv << noArgs
         << with(base, {{QStringLiteral("record/globalStrutWidth"), 10}, {QStringLiteral("record/globalStrutHeight"), 12},
                        {QStringLiteral("applicationStrut"), QStringLiteral("10x12")}});
+    QTest::newRow("strut beyond the bound")
+        << Files{{userSettings, "[Qt]\nglobalStrut\\width=100000\nglobalStrut\\height=1024\n"}} << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/globalStrutWidth"), 1024}, {QStringLiteral("record/globalStrutHeight"), 1024},
+                       {QStringLiteral("applicationStrut"), QStringLiteral("1024x1024")}});
+    QTest::newRow("strut height beyond the bound")
+        << Files{{userSettings, "[Qt]\nglobalStrut\\width=1023\nglobalStrut\\height=2147483647\n"}} << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/globalStrutWidth"), 1023}, {QStringLiteral("record/globalStrutHeight"), 1024},
+                       {QStringLiteral("applicationStrut"), QStringLiteral("1023x1024")}});
     QTest::newRow("strut with negative height")
         << Files{{userSettings, "[Qt]\nglobalStrut\\width=10\nglobalStrut\\height=-5\n"}} << noEnv << noArgs << base;
     QTest::newRow("strut with negative width")
@@ -274,6 +317,16 @@ void tst_Settings::load_data()
     QTest::newRow("theme file, name trimmed") << themeFiles << noEnv << noArgs << plain;
     QTest::newRow("session suffix in capitals")
         << themeFiles << QVariantMap{{QStringLiteral("DESKTOP_SESSION"), QStringLiteral("ZEL-Mobile")}} << noArgs << mobile;
+    {
+        // The file name is the session's bytes; only ASCII letters are lowered.
+        const Files accented{{themeFile + QFile::decodeName(".zel-\xc3\xa9"), "[Variables]\nIconTheme=accented\n"},
+                             {themeFile + QFile::decodeName(".zel-\xe3\xa9"), "[Variables]\nIconTheme=corrupted\n"}};
+        const Expectations found = with(base, {{QStringLiteral("record/iconThemeName"), QStringLiteral("accented")}});
+        QTest::newRow("non-ASCII session")
+            << accented << QVariantMap{{QStringLiteral("DESKTOP_SESSION"), QByteArray("zel-\xc3\xa9")}} << noArgs << found;
+        QTest::newRow("non-ASCII session in capitals")
+            << accented << QVariantMap{{QStringLiteral("DESKTOP_SESSION"), QByteArray("ZEL-\xc3\xa9")}} << noArgs << found;
+    }
     QTest::newRow("session without the hyphen")
         << themeFiles << QVariantMap{{QStringLiteral("DESKTOP_SESSION"), QStringLiteral("zelmobile")}} << noArgs << plain;
     QTest::newRow("session whose file is missing")
@@ -283,6 +336,12 @@ void tst_Settings::load_data()
         << with(plain, {{QStringLiteral("record/iconThemeName"), QStringLiteral(" env-icons ")}});
     QTest::newRow("empty icon theme variable")
         << themeFiles << QVariantMap{{QStringLiteral("ZEL_ICON_THEME"), QString()}} << noArgs << plain;
+    QTest::newRow("icon size beyond the bound")
+        << Files{{themeFile, "[Variables]\nIconSize=100000\n"}} << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/toolBarIconSize"), 1024}});
+    QTest::newRow("icon size at the bound")
+        << Files{{themeFile, "[Variables]\nIconSize=1024\n"}} << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/toolBarIconSize"), 1024}});
     QTest::newRow("icon size that is no number")
         << Files{{themeFile, "[Variables]\nIconSize=large\n"}} << noEnv << noArgs
         << with(base, {{QStringLiteral("record/toolBarIconSize"), 0}});
@@ -317,14 +376,92 @@ void tst_Settings::load_data()
         << noArgs
         // The session names no existing file, so the theme file's defaults apply.
         << with(base, {{QStringLiteral("record/iconThemeName"), QString::fromLocal8Bit("\xff\xfe icons")}});
+
+    // Serialised values: QSettings would hand the bytes to QDataStream for the
+    // whole group. A polygon of 2^28 points, a string list of 2^31 entries.
+    const QByteArray polygon = "@Variant(\\0\\0\\0G\\x10\\0\\0\\0)";
+    const QByteArray stringList = "@Variant(\\0\\0\\0\\xb\\0\\x7f\\xff\\xff\\xff)";
+    QTest::newRow("serialised font")
+        << Files{{userSettings, "[Qt]\nfont=" + polygon + "\n"}} << noEnv << noArgs << base;
+    QTest::newRow("serialised values in keys the theme does not read")
+        << Files{{userSettings, "[Qt]\nstyle=Fusion\nother=" + polygon + "\nmore=" + stringList + "\n"},
+                 {systemSettings, "[Qt]\nwheelScrollLines=5\nother=" + stringList + "\n"},
+                 {themeFile, "[Variables]\nIconSize=32\nother=" + stringList + "\n"},
+                 {paletteFile, "[Variables]\nColorScheme=x\nother=" + polygon + "\n"}}
+        << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/styleName"), QStringLiteral("Fusion")},
+                       {QStringLiteral("record/wheelScrollLines"), 5},
+                       {QStringLiteral("record/toolBarIconSize"), 32},
+                       {QStringLiteral("colorSchemePath"), QStringLiteral("x")}});
+    QTest::newRow("serialised values count as absent")
+        << Files{{userSettings, "[Qt]\nstyle=Windows\nstyle=" + polygon + "\nGUIEffects=general, " + stringList
+                                    + "\nfont=" + stringList + "\nwheelScrollLines=@DateTime(\\0\\0)\n"},
+                 {systemSettings, "[Qt]\nfont=\"" + tiny.toLatin1() + "\"\n"},
+                 {themeFile, "[Variables]\nIconTheme=" + polygon + "\nIconSize=" + stringList + "\n"},
+                 {paletteFile, "[Variables]\nColorScheme=" + stringList + "\n"}}
+        << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/systemFont"), fontString(tiny)},
+                       {QStringLiteral("record/smallFont"), fontString(tiny)},
+                       {QStringLiteral("applicationFont"), fontString(tiny)}});
+    // Files of a size no real settings file has are not read at all.
+    const auto padded = [](const QByteArray &contents, qint64 size) -> QByteArray {
+        return contents + ';' + QByteArray(int(size) - contents.size() - 1, 'x');
+    };
+    QTest::newRow("files larger than the limit count as missing")
+        << Files{{userSettings, padded("[Qt]\nstyle=Fusion\n", SettingsFile::maximumFileSize + 1)},
+                 {systemSettings, "[Qt]\nwheelScrollLines=5\n"},
+                 {themeFile, padded("[Variables]\nIconSize=32\n", SettingsFile::maximumFileSize + 1)},
+                 {paletteFile, padded("[Variables]\nColorScheme=x\n", SettingsFile::maximumFileSize + 1)}}
+        << noEnv << noArgs << with(base, {{QStringLiteral("record/wheelScrollLines"), 5}});
+    QTest::newRow("files of the largest size are read")
+        << Files{{userSettings, padded("[Qt]\nstyle=Fusion\n", SettingsFile::maximumFileSize)},
+                 {themeFile, padded("[Variables]\nIconSize=32\n", SettingsFile::maximumFileSize)},
+                 {paletteFile, padded("[Variables]\nColorScheme=x\n", SettingsFile::maximumFileSize)}}
+        << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/styleName"), QStringLiteral("Fusion")},
+                       {QStringLiteral("record/toolBarIconSize"), 32},
+                       {QStringLiteral("colorSchemePath"), QStringLiteral("x")}});
+    QTest::newRow("typed values that are safe read as QSettings reads them")
+        << Files{{userSettings, "[Qt]\nstyle=@ByteArray(Fusion)\nfont=@Rect(1 2 3 4)\nwheelScrollLines=@ByteArray(7)\n"
+                                "GUIEffects=@@general, general\n"},
+                 {themeFile, "[Variables]\nIconTheme=@@at\nIconSize=@Invalid()\n"}}
+        << noEnv << noArgs
+        << with(base, {{QStringLiteral("record/styleName"), QStringLiteral("Fusion")},
+                       {QStringLiteral("record/wheelScrollLines"), 7},
+                       {QStringLiteral("record/uiEffects"), 0x01},
+                       {QStringLiteral("record/iconThemeName"), QStringLiteral("@at")},
+                       {QStringLiteral("record/toolBarIconSize"), 0}});
 }
 
-void tst_Settings::directoriesWhereFilesBelong()
+void tst_Settings::notRegularFilesWhereFilesBelong_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("directories") << QStringLiteral("directory");
+    // Opening one for reading would wait for a writer for ever.
+    QTest::newRow("FIFOs") << QStringLiteral("fifo");
+    QTest::newRow("symbolic links to FIFOs") << QStringLiteral("link to fifo");
+    QTest::newRow("symbolic links to a device") << QStringLiteral("link to device");
+}
+
+void tst_Settings::notRegularFilesWhereFilesBelong()
+{
+    QFETCH(QString, kind);
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    for (const QString &path : {userSettings, systemSettings, themeFile, paletteFile})
-        QVERIFY(QDir(home.path()).mkpath(path));
+    int count = 0;
+    for (const QString &relative : {userSettings, systemSettings, themeFile, paletteFile}) {
+        const QString path = home.path() + QLatin1Char('/') + relative;
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        const QString fifo = kind == QLatin1String("fifo") ? path : home.path() + QString::asprintf("/fifo%d", ++count);
+        if (kind == QLatin1String("directory"))
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == QLatin1String("link to device"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        if (kind == QLatin1String("link to fifo"))
+            QVERIFY(QFile::link(fifo, path));
+    }
     const QJsonObject result = ProbeRunner::run(home.path());
     QVERIFY2(!result.isEmpty(), qPrintable(ProbeRunner::failure()));
     const Expectations expected = fallbacks();
@@ -411,6 +548,210 @@ void tst_Settings::sessionFileWithSeparatorIsNotFollowed()
     const QJsonObject result = ProbeRunner::run(home.path(), env);
     QVERIFY2(!result.isEmpty(), qPrintable(ProbeRunner::failure()));
     QCOMPARE(lookup(result, QStringLiteral("record/iconThemeName")).toString(), QStringLiteral("plain"));
+}
+
+namespace {
+
+// The keys the theme reads, in the order in which it reads them: QSettings
+// parses a section at the first look-up that needs it, so the order can matter.
+const char *const toolkitKeys[] = {
+    "Qt/Palette/active", "Qt/Palette/inactive", "Qt/Palette/disabled", "Qt/font", "Qt/fixedFont", "Qt/style",
+    "Qt/globalStrut/width", "Qt/globalStrut/height", "Qt/doubleClickInterval", "Qt/cursorFlashTime",
+    "Qt/wheelScrollLines", "Qt/GUIEffects", "Qt/tablet/startDragTime", "Qt/tablet/startDragDistance",
+    "Qt/tablet/mouseDoubleClickDistance", "Qt/fileDialog/useNative", "Qt/useHighDpiPixmapsFor",
+};
+const char *const themeKeys[] = {"Variables/IconTheme", "Variables/IconSize", "Variables/ColorScheme"};
+
+// Writes a file with a modification time of its own: QSettings keeps a parsed
+// file while its size and time stay the same.
+bool writeWithNewTime(const QString &path, const QByteArray &contents)
+{
+    static qint64 seconds = 1000000000;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.flush()
+        && file.setFileTime(QDateTime::fromSecsSinceEpoch(++seconds), QFileDevice::FileModificationTime);
+}
+
+QByteArray describe(const QVariant &value)
+{
+    return QByteArray(value.typeName() ? value.typeName() : "invalid") + " [" + value.toString().toUtf8().left(80)
+        + "] (" + value.toStringList().join(QLatin1Char('|')).toUtf8().left(80) + ") "
+        + QByteArray::number(value.toInt()) + ' ' + QByteArray::number(value.toBool());
+}
+
+// Reads every key with both readers in the given order; the first difference
+// is the failure.
+QByteArray firstDifference(const QSettings &settings, const SettingsFile &file, const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        const QVariant expected = settings.value(key);
+        const QVariant actual = file.value(key);
+        if (actual.userType() != expected.userType() || actual != expected || actual.toString() != expected.toString()
+            || actual.toStringList() != expected.toStringList() || actual.toInt() != expected.toInt()
+            || actual.toBool() != expected.toBool())
+            return key.toUtf8() + ": got " + describe(actual) + ", QSettings " + describe(expected);
+    }
+    return QByteArray();
+}
+
+QStringList keyList(const char *const *begin, const char *const *end, const QStringList &more = QStringList())
+{
+    QStringList keys;
+    for (auto key = begin; key != end; ++key)
+        keys.append(QLatin1String(*key));
+    return keys + more;
+}
+
+// The toolkit files as the user's and the system-wide file of this process's
+// configuration directories, compared through QSettings' own look-up.
+QByteArray toolkitDifference(const QByteArray *user, const QByteArray *system, const QStringList &moreKeys)
+{
+    const QString userPath = TestEnvironment::home() + QLatin1Char('/') + TestEnvironment::toolkitSettingsPath();
+    const QString systemPath = TestEnvironment::systemConfigDir() + QLatin1String("/Trolltech.conf");
+    QFile::remove(userPath);
+    QFile::remove(systemPath);
+    if ((user && !writeWithNewTime(userPath, *user)) || (system && !writeWithNewTime(systemPath, *system)))
+        return "cannot write the settings files";
+    const QSettings settings(QSettings::UserScope, QStringLiteral("Trolltech"));
+    const SettingsFile file(SettingsFile::userScopePaths(QStringLiteral("Trolltech")));
+    return firstDifference(settings, file, keyList(std::begin(toolkitKeys), std::end(toolkitKeys), moreKeys));
+}
+
+QByteArray themeFileDifference(const QByteArray &contents)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QLatin1String("/current.themerc");
+    if (!writeWithNewTime(path, contents))
+        return "cannot write the theme file";
+    const QSettings settings(path, QSettings::IniFormat);
+    const SettingsFile file(path);
+    return firstDifference(settings, file, keyList(std::begin(themeKeys), std::end(themeKeys)));
+}
+
+} // namespace
+
+void tst_Settings::readerAgreesWithQSettings_data()
+{
+    load_data();
+    // The benchmarks' files, before and after their change.
+    const QDir fixtures(QStringLiteral(ZEL_TEST_SOURCE_DIR "/../../bench/fixtures"));
+    const auto contents = [&](const char *name) {
+        QFile file(fixtures.filePath(QLatin1String(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTest::newRow("benchmark files")
+        << Files{{userSettings, contents("Trolltech.conf")}, {themeFile, contents("current.themerc")},
+                 {paletteFile, contents("paletterc")}}
+        << QVariantMap() << QStringList() << Expectations();
+    QTest::newRow("benchmark files, changed")
+        << Files{{userSettings, contents("Trolltech.changed.conf")}, {themeFile, contents("current.changed.themerc")},
+                 {paletteFile, contents("paletterc.changed")}}
+        << QVariantMap() << QStringList() << Expectations();
+}
+
+void tst_Settings::readerAgreesWithQSettings()
+{
+    QFETCH(Files, files);
+    // Values QSettings would deserialise are refused by design; their rows are
+    // compared with the fallbacks in load() instead.
+    for (const QByteArray &contents : qAsConst(files)) {
+        if (contents.contains("@Variant(") || contents.contains("@DateTime("))
+            QSKIP("holds values that only QSettings deserialises");
+        if (contents.size() > SettingsFile::maximumFileSize)
+            QSKIP("a file beyond the size limit is not read by design");
+    }
+    const QByteArray difference = toolkitDifference(files.contains(userSettings) ? &files[userSettings] : nullptr,
+                                                    files.contains(systemSettings) ? &files[systemSettings] : nullptr,
+                                                    QStringList());
+    QVERIFY2(difference.isEmpty(), difference.constData());
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (it.key() == userSettings || it.key() == systemSettings)
+            continue;
+        const QByteArray themeDifference = themeFileDifference(it.value());
+        QVERIFY2(themeDifference.isEmpty(), QByteArray(it.key().toUtf8() + ": " + themeDifference).constData());
+    }
+}
+
+void tst_Settings::syntaxAgreesWithQSettings_data()
+{
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("system");
+    QTest::addColumn<QStringList>("keys");
+
+    const QStringList some{QStringLiteral("Qt/a"), QStringLiteral("Qt/b"), QStringLiteral("Qt/c"),
+                           QStringLiteral("Qt/d"), QStringLiteral("Qt/e")};
+    const auto row = [&](const char *name, const QByteArray &user, const QByteArray &system = QByteArray(),
+                         const QStringList &keys = QStringList()) {
+        QTest::newRow(name) << user << system << (keys.isEmpty() ? some : keys);
+    };
+
+    row("quotes", "[Qt]\nstyle=\"  Fusion  \"\nfont=\"a,b\" , \"c\"\na=\"x\"y\"z\"\nb=\"\"\nc=\"unterminated\nd=x\"\"\n");
+    row("quoted value over several lines", "[Qt]\nstyle=\"one\ntwo\"\nfont=x\n[Other]\na=\"\n[Qt]\nb=\"\n");
+    row("escapes", "[Qt]\na=\\n\\t\\r\\a\\b\\f\\v\\?\\'\\\"\\\\\nb=\\x41\\x4a\\x1234\\x10041 \\xg \\x\n"
+        "c=\\101\\7\\0x \\1234567\nd=a\\qb\\ \nstyle=Fus\\\nion\ne=tail\\");
+    row("escaped line ends", "[Qt]\na=one\\\r\ntwo\nb=one\\\n\rtwo\nc=x\\\r\rd=1\n");
+    row("trailing and leading blanks", "[Qt]\n  a  =  x y  \t\nb\t=\t\\t\t\nc= \\x20 \nd=\" \" x \n");
+    row("comments", "; first\n[Qt] ; after the section\n;style=Windows\nstyle=Fusion ; trailing\na=\"x;y\"\n"
+        "b=x\\;y\n  ; indented\nc=1\n#d=2\n");
+    row("semicolon ends a line", "[Qt]\na=1;b=2\nc=3\n");
+    row("lists", "[Qt]\nGUIEffects=general,fademenu , animatemenu\na=x,\nb=,\nc=, ,\nd=\"x,y\"\n"
+        "e=x , \"y \" , z\nPalette\\active=#ff0000,red , #00ff00\n");
+    row("list with a quoted empty entry", "[Qt]\na=\"\",\"\"\nb=x,\"\"\n");
+    row("byte arrays and typed values",
+        "[Qt]\na=@ByteArray(abc)\nb=@ByteArray(x\\0y)\nc=@Rect(1 2 3 4)\nd=@Size(5 6)\ne=@Point(7 8)\n"
+        "style=@ByteArray(Fusion)\nfont=@Invalid()\nfixedFont=@String(Mono)\nGUIEffects=@ByteArray(general)\n");
+    row("malformed typed values",
+        "[Qt]\na=@Rect(1 2)\nb=@Size(1 2 3)\nc=@Point)\nd=@Foo(x)\ne=@\nstyle=@ByteArray(\nfont=@Rect(1 2) 3 4)\n");
+    row("escaped at signs", "[Qt]\na=@@x\nb=@@\nc=@@@Rect(1 2 3 4)\nd=x, @@y\ne=@@y, @Rect(1 2 3 4)\nstyle=@x\n");
+    row("typed entries in lists", "[Qt]\na=x, @Rect(1 2 3 4)\nb=@ByteArray(y), z\nc=@Invalid(), q\nGUIEffects=general, @x\n");
+    row("percent-encoded keys", "[Qt]\n%66ont=\"DejaVu Sans,9\"\n%U0073tyle=Fusion\na%=1\nb%4=2\nc%zz=3\nd%+4=4\ne%-1=5\n"
+        "%61=6\n%U0062=7\n%63%=8\n%U00=9\n",
+        QByteArray(), {QStringLiteral("Qt/a"), QStringLiteral("Qt/b"), QStringLiteral("Qt/c"), QStringLiteral("Qt/a%"),
+                       QStringLiteral("Qt/b%4"), QStringLiteral("Qt/c%zz"), QStringLiteral("Qt/d\x04"),
+                       QStringLiteral("Qt/c%")});
+    row("percent-encoded sections", "[%51t]\nstyle=Fusion\n[Q%74/tablet]\nstartDragTime=5\n");
+    row("sub-keys with a backslash", "[Qt]\ntablet\\startDragTime=1\nfileDialog\\useNative=false\nglobalStrut\\width=3\n"
+        "Palette\\\\active=#ff0000\nPalette//inactive=#00ff00\n");
+    row("sub-keys and sub-sections", "[Qt]\ntablet\\startDragTime=1\n[Qt/tablet]\nstartDragTime=2\n"
+        "[Qt\\fileDialog]\nuseNative=false\n");
+    row("a sub-section hides its parent's sub-keys",
+        "[Qt]\ntablet\\startDragTime=1\ntablet\\mouseDoubleClickDistance=4\n[Qt/tablet]\nstartDragDistance=2\n"
+        "[Qt/tablet/a]\nx=3\n");
+    row("duplicated keys", "[Qt]\nstyle=Windows\nstyle=Fusion\nfont=\"a,1\"\nfont=b\n");
+    row("duplicated sections", "[Qt]\nstyle=Windows\nfont=x\n[Other]\nstyle=y\n[Qt]\nstyle=Fusion\n[qt]\nfont=z\n");
+    row("keys outside any section", "style=Windows\nQt\\font=x\n[General]\nQt\\style=y\n[%General]\na=1\n[Qt]\na=2\n",
+        QByteArray(), {QStringLiteral("Qt/a"), QStringLiteral("style"), QStringLiteral("Qt/style"), QStringLiteral("Qt/font"),
+                       QStringLiteral("General/a")});
+    row("odd sections", "[ Qt ]\nstyle=Fusion\n[Qt\nfont=x\n[Qt]junk\nGUIEffects=general\n[]\na=1\n[Qt]]\nb=2\n");
+    row("lines without a value", "[Qt]\nstyle\n=Fusion\nfont==x\n\"a=b\"=c\nGUIEffects\n");
+    row("equals sign in quotes", "[Qt]\n\"style=x\"=y\nfont=\"a=b\"\n");
+    row("UTF-8", "[Qt]\nstyle=caf\xc3\xa9\nfont=\"Noto Sans \xe4\xb8\xad\xe6\x96\x87,10\"\na=\xff\xfe\n");
+    row("UTF-8 with a byte-order mark", "\xef\xbb\xbf[Qt]\nstyle=caf\xc3\xa9\nfont=\"x\xc3\",\xef\xbb\xbfy\na=\xff\n");
+    row("byte-order mark in the system file only", "[Qt]\nstyle=caf\xc3\xa9\n", "\xef\xbb\xbf[Qt]\nfont=\xc3\xa9\n");
+    row("byte-order mark not at the start", "\n\xef\xbb\xbf[Qt]\nstyle=caf\xc3\xa9\n[Qt]\nfont=x\n");
+    row("CRLF", "[Qt]\r\nstyle=Fusion\r\nfont=\"DejaVu Sans,9\"\r\n[Qt/tablet]\r\nstartDragTime=5\r\n\r\n");
+    row("CR only", "[Qt]\rstyle=Fusion\rGUIEffects=general, fademenu\r");
+    static const char nulBytes[] = "[Qt]\nstyle=Fu\0sion\nfont=x\n[Q\0t]\na=1\n";
+    row("NUL bytes", QByteArray(nulBytes, sizeof nulBytes - 1));
+    row("user file wins, system file fills", "[Qt]\nstyle=Windows\n[Qt/tablet]\nstartDragTime=1\n",
+        "[Qt]\nstyle=Fusion\nfont=x\ntablet\\startDragDistance=2\n[Qt/tablet]\nmouseDoubleClickDistance=3\n");
+    row("system file only", QByteArray(), "[Qt]\nstyle=Fusion\nGUIEffects=general\n");
+    row("no trailing line end", "[Qt]\nstyle=Fusion");
+    row("numbers", "[Qt]\ndoubleClickInterval= 250 \ncursorFlashTime=0x10\nwheelScrollLines=+3\n"
+        "globalStrut\\width=1e3\nglobalStrut\\height=99999999999\n[Qt/fileDialog]\nuseNative=0\n");
+    row("booleans", "[Qt/fileDialog]\nuseNative=False\n", "[Qt/fileDialog]\nuseNative=true\n");
+}
+
+void tst_Settings::syntaxAgreesWithQSettings()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, system);
+    QFETCH(QStringList, keys);
+    const QByteArray difference = toolkitDifference(user.isNull() ? nullptr : &user, system.isNull() ? nullptr : &system, keys);
+    QVERIFY2(difference.isEmpty(), difference.constData());
+    const QByteArray themeDifference = themeFileDifference(user);
+    QVERIFY2(themeDifference.isEmpty(), themeDifference.constData());
 }
 
 QTEST_MAIN(tst_Settings)
