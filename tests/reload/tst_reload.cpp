@@ -247,12 +247,13 @@ void tst_Reload::highDpiPixmapsNeverSwitchedOff()
 
 void tst_Reload::deletedBeforeDeferredSetUp()
 {
-    // A theme deleted before the event loop ran never installs its handler.
+    // A theme deleted before the event loop ran never runs its deferred
+    // set-up, and leaves alone the handler registered after it was made.
+    auto *theme = new ZelPlatformTheme;
+    QVERIFY(theme->urlHandler);
+    QVERIFY(!theme->settingsMonitor);
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("help"), &catcher, "open");
-    auto *theme = new ZelPlatformTheme;
-    QVERIFY(!theme->urlHandler);
-    QVERIFY(!theme->settingsMonitor);
     delete theme;
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
