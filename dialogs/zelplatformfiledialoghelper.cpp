@@ -32,6 +32,26 @@ void withdrawExtraObject(const QObject *object)
         QCoreApplication::instance()->setProperty(extraObjectProperty, QVariant());
 }
 
+// Only the end of the published extra object matters, so one watch follows
+// whichever object was published last. A library may hand every dialog the
+// same long-lived object: it is then watched once, not once per dialog.
+QMetaObject::Connection extraObjectWatch;
+const QObject *watchedExtraObject = nullptr; // only ever compared
+
+void watchExtraObject(QObject *extra, QCoreApplication *app)
+{
+    // A watch that is no longer connected ended with its object or with the
+    // application that was its context.
+    if (extra == watchedExtraObject && extraObjectWatch)
+        return;
+    QObject::disconnect(extraObjectWatch);
+    extraObjectWatch = QMetaObject::Connection();
+    watchedExtraObject = extra;
+    if (extra)
+        extraObjectWatch = QObject::connect(extra, &QObject::destroyed, app,
+                                            [](QObject *gone) { withdrawExtraObject(gone); });
+}
+
 // The library's urlSelected() and urlsSelected() stay unconnected: QFileDialog
 // emits fileSelected, filesSelected and their URL forms itself when accept()
 // arrives, from selectedFiles(). Forwarding them as well would hand every
@@ -91,9 +111,36 @@ void ZelPlatformFileDialogHelper::deleteDirDialog()
     delete std::exchange(m_dirDialog, nullptr);
 }
 
+template <typename Dialog>
+void ZelPlatformFileDialogHelper::followDialog(Dialog *dialog)
+{
+    // Before the forwarding: an application that asks for the directory when
+    // Qt tells it one was entered gets that one.
+    connect(dialog, &Dialog::directoryUrlEntered, this, &ZelPlatformFileDialogHelper::rememberDirectory);
+    connect(dialog, &Dialog::accepted, this, [this] { m_shown = false; });
+    connect(dialog, &Dialog::rejected, this, [this] { m_shown = false; });
+}
+
+void ZelPlatformFileDialogHelper::rememberDirectory(const QUrl &directory)
+{
+    if (!directory.isEmpty())
+        m_directory = directory;
+}
+
 void ZelPlatformFileDialogHelper::createDialog()
 {
     const QSharedPointer<QFileDialogOptions> opts = currentOptions();
+
+    // A dialog on screen is never replaced: the person is using it, and Qt
+    // waits for its answer, the end of exec() or finished() after open(). A
+    // new kind comes with the next showing.
+    if (m_shown && (m_fileDialog || m_dirDialog)) {
+        if (m_fileDialog)
+            m_fileDialog->setWindowTitle(opts->windowTitle());
+        else
+            m_dirDialog->setWindowTitle(opts->windowTitle());
+        return;
+    }
 
     if (opts->testOption(QFileDialogOptions::ShowDirsOnly)) {
         deleteFileDialog();
@@ -102,6 +149,7 @@ void ZelPlatformFileDialogHelper::createDialog()
             return;
         }
         m_dirDialog = new ZelDirDialog(nullptr, opts->windowTitle(), opts->initialDirectory().toLocalFile());
+        followDialog(m_dirDialog);
         forwardSignals(m_dirDialog, this);
         return;
     }
@@ -113,6 +161,7 @@ void ZelPlatformFileDialogHelper::createDialog()
     }
     m_fileDialog = new ZelFileDialog(nullptr, opts->windowTitle(), opts->initialDirectory().toLocalFile(), QString());
     connect(m_fileDialog, &ZelFileDialog::aboutToAccept, this, &ZelPlatformFileDialogHelper::applyAcceptOptions);
+    followDialog(m_fileDialog);
     forwardSignals(m_fileDialog, this);
     publishExtraObject();
 }
@@ -127,8 +176,7 @@ void ZelPlatformFileDialogHelper::publishExtraObject()
     m_extraObject = extra;
     // The library may end the extra object before its dialog; the property
     // must not outlive it.
-    if (extra)
-        connect(extra, &QObject::destroyed, app, [](QObject *gone) { withdrawExtraObject(gone); });
+    watchExtraObject(extra, app);
 }
 
 // Runs inside aboutToAccept(): the options as they stand now decide.
@@ -164,6 +212,9 @@ bool ZelPlatformFileDialogHelper::show(Qt::WindowFlags windowFlags, Qt::WindowMo
     const QSharedPointer<QFileDialogOptions> opts = currentOptions();
     const QFileDialogOptions::FileDialogOptions bits = opts->options();
 
+    // The dialog goes where it is sent; what the library reports from now on
+    // tells where the person took it.
+    m_directory.clear();
     if (m_dirDialog) {
         m_dirDialog->setOptions(bits);
         m_dirDialog->setDirectory(opts->initialDirectory().toLocalFile());
@@ -171,6 +222,7 @@ bool ZelPlatformFileDialogHelper::show(Qt::WindowFlags windowFlags, Qt::WindowMo
         m_dirDialog->setWindowParameters(windowFlags, windowModality, parent);
         // The library holds the new parent now; the previous one may go.
         m_clientLeader = std::move(clientLeader);
+        m_shown = true;
         m_dirDialog->setVisible(true);
         return true;
     }
@@ -193,6 +245,7 @@ bool ZelPlatformFileDialogHelper::show(Qt::WindowFlags windowFlags, Qt::WindowMo
             m_fileDialog->selectFile(selection.constFirst());
         m_fileDialog->setWindowParameters(windowFlags, windowModality, parent);
         m_clientLeader = std::move(clientLeader);
+        m_shown = true;
         m_fileDialog->setVisible(true);
         return true;
     }
@@ -220,6 +273,7 @@ void ZelPlatformFileDialogHelper::exec()
 
 void ZelPlatformFileDialogHelper::hide()
 {
+    m_shown = false;
     if (m_fileDialog)
         m_fileDialog->setVisible(false);
     else if (m_dirDialog)
@@ -233,6 +287,7 @@ bool ZelPlatformFileDialogHelper::defaultNameFilterDisables() const
 
 void ZelPlatformFileDialogHelper::setDirectory(const QUrl &directory)
 {
+    m_directory.clear();
     if (m_fileDialog)
         m_fileDialog->setDirectory(directory.toLocalFile());
     else if (m_dirDialog)
@@ -241,7 +296,8 @@ void ZelPlatformFileDialogHelper::setDirectory(const QUrl &directory)
 
 QUrl ZelPlatformFileDialogHelper::directory() const
 {
-    return QUrl();
+    // Until the person goes somewhere, the dialog is where Qt sent it.
+    return m_directory.isEmpty() ? currentOptions()->initialDirectory() : m_directory;
 }
 
 void ZelPlatformFileDialogHelper::selectFile(const QUrl &filename)

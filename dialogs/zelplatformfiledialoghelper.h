@@ -39,6 +39,9 @@ public:
     void createDialog();
 
 private:
+    template <typename Dialog>
+    void followDialog(Dialog *dialog);
+    void rememberDirectory(const QUrl &directory);
     QSharedPointer<QFileDialogOptions> currentOptions() const;
     void applyAcceptOptions();
     void publishExtraObject();
@@ -47,6 +50,11 @@ private:
 
     ZelFileDialog *m_fileDialog = nullptr;
     ZelDirDialog *m_dirDialog = nullptr;
+    // From show() until the dialog is hidden or answers.
+    bool m_shown = false;
+    // Where the library last said the person went since this helper last
+    // sent the dialog somewhere; empty for nowhere.
+    QUrl m_directory;
     // What this helper published as "zelFileDialogExtra", to withdraw it
     // again when its file dialog goes.
     QPointer<QObject> m_extraObject;

@@ -1,8 +1,19 @@
 #include "standinfiledialog.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QPointer>
 #include <QWindow>
+
+namespace {
+
+// The role under which the places of Qt's widget dialog hold their URL
+// (QUrlModel::UrlRole, of its private sidebar).
+constexpr int placeUrlRole = Qt::UserRole + 1;
+
+} // namespace
 
 StandInFileDialog *StandInFileDialog::create(QWidget *parent, const QString &title, const QString &directory,
                                              const QString &filter)
@@ -26,6 +37,18 @@ StandInFileDialog::StandInFileDialog(QWidget *parent, const QString &title, cons
     m_defaultPlaces = sidebarUrls();
 }
 
+void StandInFileDialog::chooseDirectories()
+{
+    setFileMode(QFileDialog::Directory);
+    setOption(QFileDialog::ShowDirsOnly, true);
+    // setFileMode() greys out the one type, "Directories", only while
+    // ShowDirsOnly is set, and clears that option itself; Qt's own directory
+    // dialog gets there through an obsolete mode. Enabled, the box takes the
+    // focus, and Return there picks the folder shown instead of the one typed.
+    if (auto *types = findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+        types->setEnabled(false);
+}
+
 void StandInFileDialog::setDialogOptions(QFileDialog::Options options)
 {
     setOptions(options | QFileDialog::DontUseNativeDialog);
@@ -41,6 +64,28 @@ void StandInFileDialog::setDialogFileMode(QFileDialogOptions::FileMode mode)
 void StandInFileDialog::setPlaces(const QList<QUrl> &urls)
 {
     setSidebarUrls(urls.isEmpty() ? m_defaultPlaces : urls);
+    // New places come unselected; Qt's dialog selects the current folder's
+    // place only when it moves to a folder.
+    selectCurrentPlace();
+}
+
+void StandInFileDialog::selectCurrentPlace()
+{
+    auto *places = findChild<QListView *>(QStringLiteral("sidebar"));
+    if (!places || !places->model() || !places->selectionModel())
+        return;
+    const QUrl here = QUrl::fromLocalFile(directory().absolutePath());
+    QAbstractItemModel *model = places->model();
+    // Selected without becoming current, as Qt does it: a new current place
+    // would take the dialog there.
+    places->selectionModel()->clear();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex place = model->index(row, 0);
+        if (place.data(placeUrlRole).toUrl() == here) {
+            places->selectionModel()->select(place, QItemSelectionModel::Select);
+            return;
+        }
+    }
 }
 
 void StandInFileDialog::setWindowParameters(Qt::WindowFlags flags, Qt::WindowModality modality, QWindow *parent)

@@ -20,6 +20,8 @@ public:
     static StandInFileDialog *create(QWidget *parent, const QString &title, const QString &directory,
                                      const QString &filter);
 
+    // Shows directories only, as Qt's own directory dialog does.
+    void chooseDirectories();
     void setDialogOptions(QFileDialog::Options options);
     // A mode of QFileDialogOptions, DirectoryOnly included: Qt 6's widget
     // dialog no longer has that mode, so it is spelled as Qt 5 spelled it
@@ -57,6 +59,7 @@ Q_SIGNALS:
 
 private:
     StandInFileDialog(QWidget *parent, const QString &title, const QString &directory, const QString &filter);
+    void selectCurrentPlace();
 
     QList<QUrl> m_defaultPlaces;
     int m_telling = 0;

@@ -15,8 +15,7 @@ ZelDirDialog::ZelDirDialog(QWidget *parent, const QString &title, const QString 
     , d(new ZelDirDialogPrivate)
 {
     d->dialog = StandInFileDialog::create(parent, title, directory, QString());
-    d->dialog->setFileMode(QFileDialog::Directory);
-    d->dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    d->dialog->chooseDirectories();
     forwardDialogSignals(d->dialog.data(), this);
 }
 

@@ -84,7 +84,8 @@ private:
             for (QWidget *widget : widgets) {
                 auto *candidate = qobject_cast<QFileDialog *>(widget);
                 if (candidate && onScreen(candidate)) {
-                    actOn(candidate);
+                    if (inFront(candidate))
+                        actOn(candidate);
                     return;
                 }
             }
@@ -101,6 +102,27 @@ private:
                 return;
             }
         }
+    }
+
+    // Keys reach a field only once its window is active and the field holds
+    // the focus; on a loaded machine the X server's focus event comes well
+    // after the window is exposed. Typed before that, QFileDialog takes
+    // the field for unused and writes the name of the file it selects into it,
+    // which turns a typed absolute path into a bare name in another directory.
+    // So the person first brings the dialog to the front, as with a click,
+    // and looks again.
+    bool inFront(QFileDialog *target)
+    {
+        if (QApplication::activeWindow() != target) {
+            target->activateWindow();
+            return false;
+        }
+        auto *field = target->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (field && !field->hasFocus()) {
+            field->setFocus();
+            return false;
+        }
+        return true;
     }
 
     void actOn(QFileDialog *target)
@@ -121,7 +143,6 @@ private:
         auto *field = target->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         if (!field)
             return;
-        field->setFocus();
         if (m_action == Escape) {
             QMetaObject::invokeMethod(
                 field, [field] { QTest::keyClick(field, Qt::Key_Escape); }, Qt::QueuedConnection);

@@ -7,7 +7,10 @@
 #include "zelplatformtheme.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
@@ -46,6 +49,13 @@ void emitSharedSignals(Dialog *dialog)
     Q_EMIT dialog->rejected();
 }
 
+// An object that tells how many connections watch its end.
+class WatchedObject : public QObject
+{
+public:
+    int watchers() const { return receivers(SIGNAL(destroyed(QObject *))); }
+};
+
 } // namespace
 
 class tst_FileDialogHelper : public QObject
@@ -64,6 +74,8 @@ private Q_SLOTS:
     void fileDialogAtShow();
     void dirDialogAtShow();
     void reuseAndReplacement();
+    void kindChangedWhileShown_data();
+    void kindChangedWhileShown();
     void titleRefresh();
     void noDoubleConnections();
     void forwardedSignals_data();
@@ -71,9 +83,12 @@ private Q_SLOTS:
     void acceptHandlerReadsOptionsThen();
     void fileDialogQueries();
     void dirDialogQueries();
+    void directoryFromLibrary_data();
+    void directoryFromLibrary();
     void extraObjectNeverDangles();
     void extraObjectFollowsItsDialog();
     void extraObjectOfSeveralHelpers();
+    void extraObjectWatchedOnce();
     void deletedWhileShown_data();
     void deletedWhileShown();
     void styleHint_data();
@@ -290,7 +305,9 @@ void tst_FileDialogHelper::reuseAndReplacement()
     QVERIFY(!DialogRecorder::functions(first).contains("new"));
     QVERIFY(!DialogRecorder::functions(first).contains("extraObject"));
 
-    // Directories only, through setFilter(): the file dialog goes first.
+    // Directories only, through setFilter() once the dialog is down: the
+    // file dialog goes first.
+    f.helper->hide();
     f.options->setOption(QFileDialogOptions::ShowDirsOnly, true);
     DialogRecorder::clear();
     f.helper->setFilter();
@@ -322,6 +339,70 @@ void tst_FileDialogHelper::reuseAndReplacement()
     QCOMPARE(accepted.count(), 2);
 }
 
+void tst_FileDialogHelper::kindChangedWhileShown_data()
+{
+    QTest::addColumn<bool>("directories"); // the kind on screen
+    QTest::addColumn<bool>("modal");       // exec() rather than open()
+    QTest::newRow("file dialog, open()") << false << false;
+    QTest::newRow("file dialog, exec()") << false << true;
+    QTest::newRow("directory dialog, open()") << true << false;
+    QTest::newRow("directory dialog, exec()") << true << true;
+}
+
+void tst_FileDialogHelper::kindChangedWhileShown()
+{
+    QFETCH(bool, directories);
+    QFETCH(bool, modal);
+    HelperFixture f;
+    f.options->setOption(QFileDialogOptions::ShowDirsOnly, directories);
+    QSignalSpy accepted(f.helper.get(), &QPlatformDialogHelper::accept);
+    QVERIFY(f.show());
+    const QPointer<QObject> shown = directories ? static_cast<QObject *>(onlyDirDialog()) : onlyFileDialog();
+    QVERIFY(shown);
+
+    // The application switches directories only on or off while the person
+    // uses the dialog, as setOption() and setFileMode() do through setFilter().
+    const auto changeKind = [&] {
+        f.options->setOption(QFileDialogOptions::ShowDirsOnly, !directories);
+        f.helper->setFilter();
+    };
+    const auto answer = [&] {
+        if (shown)
+            QMetaObject::invokeMethod(shown, "accepted");
+    };
+    if (modal) {
+        DialogRecorder::setModal(true);
+        const auto notModal = qScopeGuard([] { DialogRecorder::setModal(false); });
+        bool answeredDuringExec = false;
+        QObject context;
+        QTimer::singleShot(0, &context, [&] {
+            changeKind();
+            QTimer::singleShot(0, &context, [&] {
+                answeredDuringExec = shown;
+                answer();
+            });
+        });
+        f.helper->exec();
+        // The run went on until the person answered.
+        QVERIFY(answeredDuringExec);
+    } else {
+        changeKind();
+        answer();
+    }
+    QVERIFY(shown);
+    QVERIFY(!DialogRecorder::functions(shown).contains("delete"));
+    QVERIFY(directories ? DialogRecorder::fileDialogs().isEmpty() : DialogRecorder::dirDialogs().isEmpty());
+    QCOMPARE(accepted.count(), 1);
+
+    // The answer ended the showing; the next one brings the kind asked for.
+    DialogRecorder::clear();
+    QVERIFY(f.show());
+    QVERIFY(!shown);
+    const QObject *next = directories ? static_cast<QObject *>(onlyFileDialog()) : onlyDirDialog();
+    QVERIFY(next);
+    QCOMPARE(DialogRecorder::functions(next).constLast(), QByteArray("setVisible"));
+}
+
 void tst_FileDialogHelper::titleRefresh()
 {
     HelperFixture f;
@@ -335,6 +416,7 @@ void tst_FileDialogHelper::titleRefresh()
     QCOMPARE(DialogRecorder::describe(dialog).constFirst(), QStringLiteral("setWindowTitle('Second')"));
     QCOMPARE(DialogRecorder::callsOf(dialog, "setWindowTitle").size(), 1);
 
+    f.helper->hide();
     f.options->setOption(QFileDialogOptions::ShowDirsOnly, true);
     QVERIFY(f.show());
     ZelDirDialog *dir = onlyDirDialog();
@@ -492,6 +574,63 @@ void tst_FileDialogHelper::dirDialogQueries()
                                                }));
 }
 
+void tst_FileDialogHelper::directoryFromLibrary_data()
+{
+    QTest::addColumn<bool>("directories");
+    QTest::addColumn<bool>("reported"); // by the library, through directoryUrlEntered()
+    QTest::addColumn<QUrl>("entered");
+    QTest::addColumn<QString>("then"); // what happens after that
+    QTest::addColumn<QUrl>("expected");
+
+    const QUrl start = QUrl::fromLocalFile(QStringLiteral("/srv/start"));
+    const QUrl share(QStringLiteral("smb://host/share/"));
+    QTest::newRow("file dialog, nowhere reported") << false << false << QUrl() << QString() << start;
+    QTest::newRow("file dialog, entered a share") << false << true << share << QString() << share;
+    QTest::newRow("directory dialog, entered a folder")
+        << true << true << QUrl::fromLocalFile(QStringLiteral("/srv/start/sub")) << QString()
+        << QUrl::fromLocalFile(QStringLiteral("/srv/start/sub"));
+    QTest::newRow("file dialog, an empty report") << false << true << QUrl() << QString() << start;
+    QTest::newRow("file dialog, then sent elsewhere by the application")
+        << false << true << share << QStringLiteral("setDirectory") << QUrl::fromLocalFile(QStringLiteral("/home"));
+    QTest::newRow("directory dialog, then shown again") << true << true << share << QStringLiteral("show") << start;
+}
+
+void tst_FileDialogHelper::directoryFromLibrary()
+{
+    QFETCH(bool, directories);
+    QFETCH(bool, reported);
+    QFETCH(QUrl, entered);
+    QFETCH(QString, then);
+    QFETCH(QUrl, expected);
+
+    HelperFixture f;
+    f.options->setOption(QFileDialogOptions::ShowDirsOnly, directories);
+    f.options->setInitialDirectory(QUrl::fromLocalFile(QStringLiteral("/srv/start")));
+    QCOMPARE(f.helper->directory(), QUrl::fromLocalFile(QStringLiteral("/srv/start")));
+    QVERIFY(f.show());
+    QObject *dialog = directories ? static_cast<QObject *>(onlyDirDialog()) : onlyFileDialog();
+    QVERIFY(dialog);
+
+    // An application that asks when Qt tells it gets the new directory.
+    QUrl whenTold;
+    connect(f.helper.get(), &QPlatformFileDialogHelper::directoryEntered, this,
+            [&] { whenTold = f.helper->directory(); });
+    if (reported)
+        QMetaObject::invokeMethod(dialog, "directoryUrlEntered", Q_ARG(QUrl, entered));
+    if (!entered.isEmpty())
+        QCOMPARE(whenTold, entered);
+
+    if (then == QLatin1String("setDirectory")) {
+        // As QFileDialog::setDirectoryUrl() does.
+        f.options->setInitialDirectory(expected);
+        f.helper->setDirectory(expected);
+    } else if (then == QLatin1String("show")) {
+        f.helper->hide();
+        QVERIFY(f.show());
+    }
+    QCOMPARE(f.helper->directory(), expected);
+}
+
 void tst_FileDialogHelper::extraObjectNeverDangles()
 {
     HelperFixture f;
@@ -518,6 +657,7 @@ void tst_FileDialogHelper::extraObjectFollowsItsDialog()
     std::unique_ptr<QObject> extra(DialogRecorder::answers(onlyFileDialog()).extraObject.data());
     QCOMPARE(publishedExtra(), extra.get());
 
+    f.helper->hide();
     f.options->setOption(QFileDialogOptions::ShowDirsOnly, true);
     f.helper->setFilter();
     DialogRecorder::setExtraOutlivesDialog(false);
@@ -539,6 +679,35 @@ void tst_FileDialogHelper::extraObjectOfSeveralHelpers()
     first.reset();
     QCOMPARE(publishedExtra(), secondExtra);
     second.reset();
+    QVERIFY(!qApp->property(fileDialogExtraProperty).isValid());
+}
+
+void tst_FileDialogHelper::extraObjectWatchedOnce()
+{
+    // A library that lends every dialog the same long-lived object.
+    auto shared = std::make_unique<WatchedObject>();
+    const int unwatched = shared->watchers();
+    DialogRecorder::setSharedExtraObject(shared.get());
+    const auto notShared = qScopeGuard([] { DialogRecorder::setSharedExtraObject(nullptr); });
+    for (int i = 0; i < 5; ++i) {
+        HelperFixture f;
+        QVERIFY(f.show());
+        QCOMPARE(publishedExtra(), shared.get());
+    }
+    {
+        HelperFixture first;
+        HelperFixture second;
+        QVERIFY(first.show());
+        QVERIFY(second.show());
+    }
+    QCOMPARE(shared->watchers(), unwatched + 1);
+
+    // The one watch still withdraws the property when the object ends.
+    HelperFixture f;
+    QVERIFY(f.show());
+    QCOMPARE(publishedExtra(), shared.get());
+    QCOMPARE(shared->watchers(), unwatched + 1);
+    shared.reset();
     QVERIFY(!qApp->property(fileDialogExtraProperty).isValid());
 }
 

@@ -146,8 +146,9 @@ void tst_FileDialogOptions::urls()
             QVERIFY(DialogRecorder::callsOf(dialog, "selectFile").isEmpty());
         else
             QCOMPARE(onlyCall(dialog, "selectFile"), QVariantList{path});
-        // Nothing the helper reports back comes from the URL.
-        QCOMPARE(f.helper->directory(), QUrl());
+        // With nowhere reported by the library, the directory is the
+        // application's own URL, unchanged.
+        QCOMPARE(f.helper->directory(), url);
     }
 }
 
@@ -282,7 +283,8 @@ void tst_FileDialogOptions::defaultSuffixes()
     Q_EMIT dialog->aboutToAccept();
     QCOMPARE(onlyCall(dialog, "setDefaultSuffix"), QVariantList{expected});
 
-    // A directory dialog never sees it.
+    // A directory dialog, at the next showing, never sees it.
+    f.helper->hide();
     f.options->setOption(QFileDialogOptions::ShowDirsOnly, true);
     QVERIFY(f.show());
     ZelDirDialog *dirDialog = onlyDirDialog();

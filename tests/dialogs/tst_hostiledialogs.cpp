@@ -251,7 +251,10 @@ void tst_HostileDialogs::deletedDuringExec()
     if (deletion == LaterInFinished)
         connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
 
-    // Acts once the dialog is on screen, from the modal loop.
+    // Acts once the dialog is on screen, from the modal loop. The person
+    // comes only then: one who answered before the application listened to
+    // the library dialog would leave nothing to test.
+    std::unique_ptr<Person> person;
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
         QWidget *shown = visibleFileDialog();
@@ -262,21 +265,20 @@ void tst_HostileDialogs::deletedDuringExec()
             deleteVictim();
             return;
         }
-        if (!throughLibrary)
-            return;
         QObject *extra = qApp->property(fileDialogExtraProperty).value<QObject *>();
-        QCOMPARE(extra, shown);
-        const char *signal = deletion == InLibraryAboutToAccept ? SIGNAL(aboutToAccept())
-            : deletion == InLibraryAccepted                     ? SIGNAL(accepted())
-                                                                : SIGNAL(rejected());
-        connect(extra, signal, this, SLOT(deleteVictim()));
+        if (throughLibrary) {
+            const char *signal = deletion == InLibraryAboutToAccept ? SIGNAL(aboutToAccept())
+                : deletion == InLibraryAccepted                     ? SIGNAL(accepted())
+                                                                    : SIGNAL(rejected());
+            connect(extra, signal, this, SLOT(deleteVictim()));
+        }
+        person = std::make_unique<Person>(QStringLiteral("alpha.txt"),
+                                          deletion == InLibraryRejected ? Person::Escape : Person::TypeAndReturn);
+        if (throughLibrary)
+            QCOMPARE(extra, shown);
     });
     watch.start(10);
 
-    std::unique_ptr<Person> person;
-    if (deletion != FromTimerWhileShown)
-        person = std::make_unique<Person>(QStringLiteral("alpha.txt"),
-                                          deletion == InLibraryRejected ? Person::Escape : Person::TypeAndReturn);
     QCOMPARE(dialog->exec(), result);
 
     if (person)

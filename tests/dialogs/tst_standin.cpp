@@ -9,9 +9,11 @@
 #include "zelfiledialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QListView>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,6 +30,28 @@ namespace {
 QFileDialog *widgetOf(ZelFileDialog &dialog)
 {
     return qobject_cast<QFileDialog *>(dialog.extraObject());
+}
+
+QFileDialog *shownFileDialog()
+{
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (QWidget *widget : widgets) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// The rows of the selected places.
+QList<int> selectedPlaces(QFileDialog *dialog)
+{
+    QList<int> rows;
+    if (auto *places = dialog->findChild<QListView *>(QStringLiteral("sidebar"))) {
+        const QModelIndexList selected = places->selectionModel()->selectedRows();
+        for (const QModelIndex &index : selected)
+            rows.append(index.row());
+    }
+    return rows;
 }
 
 // Stands in for the application's platform theme while it is installed and
@@ -75,6 +99,8 @@ private Q_SLOTS:
     void aboutToAcceptAppliesToThatAcceptance();
     void replyMayLiftOverwriteQuestion();
     void directories();
+    void typesBox_data();
+    void typesBox();
     void extraObjectLivesWithItsDialog();
     void deletedDuringExec();
 
@@ -187,9 +213,14 @@ void tst_StandIn::places()
     const QList<QUrl> defaults = widget->sidebarUrls();
     QVERIFY(!defaults.isEmpty());
 
-    const QList<QUrl> chosen{QUrl::fromLocalFile(m_files.path()), QUrl::fromLocalFile(path(QStringLiteral("beta")))};
+    const QList<QUrl> chosen{QUrl::fromLocalFile(path(QStringLiteral("beta"))), QUrl::fromLocalFile(m_files.path())};
     dialog.setSidebarUrls(chosen);
     QCOMPARE(widget->sidebarUrls(), chosen);
+    // The place of the folder shown is selected, as in Qt's own dialog.
+    QCOMPARE(selectedPlaces(widget), QList<int>{1});
+    dialog.setDirectory(path(QStringLiteral("beta")));
+    QCOMPARE(selectedPlaces(widget), QList<int>{0});
+    dialog.setDirectory(m_files.path());
     // An application that names no places gets the usual ones back.
     dialog.setSidebarUrls({});
     QCOMPARE(widget->sidebarUrls(), defaults);
@@ -309,6 +340,58 @@ void tst_StandIn::directories()
     QCOMPARE(accepted.count(), 1);
     QCOMPARE(dialog.selectedFiles(), QStringList{path(QStringLiteral("beta"))});
     QCOMPARE(chosen.at(0).at(0).value<QList<QUrl>>(), QList<QUrl>{QUrl::fromLocalFile(path(QStringLiteral("beta")))});
+}
+
+void tst_StandIn::typesBox_data()
+{
+    QTest::addColumn<bool>("directories");
+    QTest::addColumn<QString>("types"); // what the box shows
+    QTest::addColumn<bool>("usable");   // enabled, and reached with Tab
+    QTest::newRow("directory dialog") << true << QStringLiteral("Directories") << false;
+    QTest::newRow("file dialog") << false << QStringLiteral("Text (*.txt)") << true;
+}
+
+void tst_StandIn::typesBox()
+{
+    QFETCH(bool, directories);
+    QFETCH(QString, types);
+    QFETCH(bool, usable);
+
+    std::unique_ptr<ZelDirDialog> dirDialog;
+    std::unique_ptr<ZelFileDialog> fileDialog;
+    if (directories) {
+        dirDialog = std::make_unique<ZelDirDialog>(nullptr, QStringLiteral("Types"), m_files.path());
+        dirDialog->setOptions(QFileDialogOptions::FileDialogOptions());
+        dirDialog->setVisible(true);
+    } else {
+        fileDialog = std::make_unique<ZelFileDialog>(nullptr, QStringLiteral("Types"), m_files.path(),
+                                                     QStringLiteral("Text (*.txt)"));
+        fileDialog->setOptions(QFileDialogOptions::FileDialogOptions());
+        fileDialog->setVisible(true);
+    }
+    QTRY_VERIFY(shownFileDialog());
+    QFileDialog *widget = shownFileDialog();
+    auto *box = widget->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(box);
+    QCOMPARE(box->currentText(), types);
+    QCOMPARE(box->isEnabled(), usable);
+
+    // Round the whole focus chain from the file-name field, as a person does
+    // with Tab.
+    widget->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(widget));
+    auto *field = widget->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    bool reached = false;
+    for (int step = 0; step < 50; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached = reached || QApplication::focusWidget() == box;
+        if (QApplication::focusWidget() == field)
+            break;
+    }
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(reached, usable);
 }
 
 void tst_StandIn::extraObjectLivesWithItsDialog()

@@ -4,6 +4,7 @@
 #include "zelfiledialog.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -17,6 +18,7 @@ struct Record
     QHash<const QObject *, DialogAnswers> answers;
     bool external = false;
     bool extraOutlivesDialog = false;
+    QPointer<QObject> sharedExtra;
     bool modal = false;
     int instances = 0;
 };
@@ -164,6 +166,16 @@ void DialogRecorder::setExtraOutlivesDialog(bool outlives)
 bool DialogRecorder::extraOutlivesDialog()
 {
     return state().extraOutlivesDialog;
+}
+
+void DialogRecorder::setSharedExtraObject(QObject *extra)
+{
+    state().sharedExtra = extra;
+}
+
+QObject *DialogRecorder::sharedExtraObject()
+{
+    return state().sharedExtra.data();
 }
 
 void DialogRecorder::setModal(bool modal)

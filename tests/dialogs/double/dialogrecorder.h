@@ -58,6 +58,10 @@ public:
     // When set, a file dialog leaves its extra object alive when it goes; the
     // test then deletes it.
     static void setExtraOutlivesDialog(bool outlives);
+    // When set, every file dialog made from then on hands out this one object
+    // as its extra object, as a library with one long-lived object would, and
+    // leaves it alive; the test owns it.
+    static void setSharedExtraObject(QObject *extra);
     // When set, exec() runs an event loop until the dialog answers or is
     // deleted, as the library's modal run does; otherwise it returns at once.
     static void setModal(bool modal);
@@ -66,6 +70,7 @@ public:
     static void record(const QObject *dialog, const QByteArray &function, const QVariantList &arguments = {});
     static bool external();
     static bool extraOutlivesDialog();
+    static QObject *sharedExtraObject();
     static bool modal();
     static void addFileDialog(QObject *dialog);
     static void addDirDialog(QObject *dialog);

@@ -15,6 +15,7 @@ class ZelFileDialogPrivate
 public:
     // On the heap, so that a test can end it before its dialog.
     QPointer<QObject> extra;
+    bool sharedExtra = false;
 };
 
 ZelFileDialog::ZelFileDialog(QWidget *parent, const QString &title, const QString &directory, const QString &filter)
@@ -22,8 +23,13 @@ ZelFileDialog::ZelFileDialog(QWidget *parent, const QString &title, const QStrin
     , d(new ZelFileDialogPrivate)
 {
     DialogRecorder::addFileDialog(this);
-    d->extra = new QObject;
-    d->extra->setObjectName(QStringLiteral("extra of ") + title);
+    d->sharedExtra = DialogRecorder::sharedExtraObject() != nullptr;
+    if (d->sharedExtra) {
+        d->extra = DialogRecorder::sharedExtraObject();
+    } else {
+        d->extra = new QObject;
+        d->extra->setObjectName(QStringLiteral("extra of ") + title);
+    }
     DialogRecorder::answers(this).extraObject = d->extra;
     DialogRecorder::record(this, "new", {QVariant::fromValue(static_cast<QObject *>(parent)), title, directory, filter});
 }
@@ -32,7 +38,7 @@ ZelFileDialog::~ZelFileDialog()
 {
     DialogRecorder::record(this, "delete");
     DialogRecorder::remove(this);
-    if (!DialogRecorder::extraOutlivesDialog())
+    if (!DialogRecorder::extraOutlivesDialog() && !d->sharedExtra)
         delete d->extra.data();
     delete d;
 }
