@@ -1,6 +1,7 @@
 // The help mapping and the viewer's command and environment rules. The input
 // is lines: the URL, the locale name, the application name, the collection
-// file, SUDO_USER, the real user id, then NAME=VALUE lines of the environment.
+// file, SUDO_USER, the real user id, then NAME=VALUE lines of the
+// application's environment.
 
 #include "helplocation.h"
 #include "helpviewer.h"
@@ -41,13 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString viewer = QStringLiteral("/usr/lib/qt5/bin/assistant");
     const uid_t user = field(5) == QLatin1String("0") ? 0 : 1000;
     const QByteArray sudoUser = lines.size() > 4 ? lines.at(4) : QByteArray();
-    const HelpViewer::Command plain = HelpViewer::command(viewer, safe, field(3), QByteArray(), 1000);
-    const HelpViewer::Command command = HelpViewer::command(viewer, safe, field(3), sudoUser, user);
+    const QString runuser = QStringLiteral("/usr/sbin/runuser");
+    const HelpViewer::Command plain = HelpViewer::command(viewer, safe, field(3), QByteArray(), 1000, runuser);
+    const HelpViewer::Command command = HelpViewer::command(viewer, safe, field(3), sudoUser, user, runuser);
+    const HelpViewer::Command stranded = HelpViewer::command(viewer, safe, field(3), sudoUser, user, QString());
     require(plain.program == viewer && !plain.asInvokingUser);
     require(plain.arguments.size() == (field(3).isEmpty() ? 3 : 5) && plain.arguments.constLast() == safe);
     if (command.asInvokingUser) {
+        require(command.program == runuser);
         const int end = command.arguments.indexOf(QStringLiteral("--"));
         require(end >= 0 && command.arguments.mid(end + 1) == QStringList{viewer} + plain.arguments);
+        // Without the system's runuser nothing may run as root in the person's place.
+        require(stranded.program.isEmpty());
     } else {
         require(command.program == plain.program && command.arguments == plain.arguments);
     }
@@ -59,11 +65,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (equals > 0)
             environment.insert(line.left(equals), line.mid(equals + 1));
     }
-    const QProcessEnvironment cleaned = HelpViewer::withoutSudoVariables(environment);
-    const QStringList names = environment.keys();
-    for (const QString &name : names) {
-        const bool sudoOrBus = name.startsWith(QLatin1String("SUDO_")) || name.startsWith(QLatin1String("DBUS_"));
-        require(cleaned.contains(name) != sudoOrBus);
-    }
+    // The person's environment holds only what the allowlist names, whatever
+    // the application's holds.
+    HelpViewer::Person person;
+    person.name = QString::fromUtf8(sudoUser);
+    person.uid = 1000;
+    person.home = QStringLiteral("/home/") + person.name;
+    person.hasRuntimeDir = field(5) == QLatin1String("0");
+    const QProcessEnvironment made = HelpViewer::personEnvironment(environment, person);
+    static const QStringList allowed = {
+        QStringLiteral("DISPLAY"), QStringLiteral("LANG"), QStringLiteral("LANGUAGE"), QStringLiteral("HOME"),
+        QStringLiteral("USER"), QStringLiteral("LOGNAME"), QStringLiteral("PATH"), QStringLiteral("XDG_RUNTIME_DIR"),
+        QStringLiteral("XAUTHORITY")};
+    const QStringList names = made.keys();
+    for (const QString &name : names)
+        require(allowed.contains(name) || name.startsWith(QLatin1String("LC_")));
+    // Neither the application's X authority nor one of the person's: none.
+    require(!made.contains(QStringLiteral("XAUTHORITY")));
+    require(person.name.isEmpty() ? !made.contains(QStringLiteral("HOME"))
+                                  : made.value(QStringLiteral("HOME")) == person.home);
     return 0;
 }

@@ -3,18 +3,31 @@
 #include "detachableprocess.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTextStream>
 #include <QTimer>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
 
 namespace HelpViewer {
 
+QString runuserPath(const std::function<bool(const QString &)> &exists)
+{
+    for (const char *candidate : {"/usr/sbin/runuser", "/sbin/runuser"}) {
+        const QString path = QLatin1String(candidate);
+        if (exists(path))
+            return path;
+    }
+    return QString();
+}
+
 Command command(const QString &viewerPath, const QString &viewerUrl, const QString &collectionFile,
-                const QByteArray &sudoUser, uid_t realUserId)
+                const QByteArray &sudoUser, uid_t realUserId, const QString &runuserPath)
 {
     Command result;
     result.program = viewerPath;
@@ -24,25 +37,64 @@ Command command(const QString &viewerPath, const QString &viewerUrl, const QStri
     result.arguments << QStringLiteral("-showUrl") << viewerUrl;
 
     // The viewer is a whole GUI program with its own files: under sudo it runs
-    // as the user who asked for help, not as root.
+    // as the user who asked for help, not as root, or not at all.
     if (!sudoUser.isEmpty() && realUserId == 0) {
         result.arguments = QStringList{QStringLiteral("-u"), QString::fromLocal8Bit(sudoUser), QStringLiteral("--"),
                                        viewerPath}
             + result.arguments;
-        result.program = QStringLiteral("runuser");
+        result.program = runuserPath;
         result.asInvokingUser = true;
     }
     return result;
 }
 
-QProcessEnvironment withoutSudoVariables(QProcessEnvironment environment)
+Person person(const QByteArray &sudoUser, const QString &xauthority)
 {
-    const QStringList names = environment.keys();
-    for (const QString &name : names) {
-        if (name.startsWith(QLatin1String("SUDO_")) || name.startsWith(QLatin1String("DBUS_")))
-            environment.remove(name);
+    Person result;
+    passwd entry;
+    passwd *found = nullptr;
+    QByteArray buffer(16384, Qt::Uninitialized);
+    if (getpwnam_r(sudoUser.constData(), &entry, buffer.data(), size_t(buffer.size()), &found) != 0 || !found)
+        return result;
+    result.name = QString::fromLocal8Bit(found->pw_name);
+    result.uid = found->pw_uid;
+    result.home = QFile::decodeName(found->pw_dir);
+    result.hasRuntimeDir = QFileInfo(QStringLiteral("/run/user/%1").arg(result.uid)).isDir();
+    struct stat status;
+    result.ownsXauthority = !xauthority.isEmpty() && ::stat(QFile::encodeName(xauthority).constData(), &status) == 0
+        && S_ISREG(status.st_mode) && status.st_uid == result.uid;
+    result.hasHomeXauthority = QFileInfo::exists(result.home + QLatin1String("/.Xauthority"));
+    return result;
+}
+
+QProcessEnvironment personEnvironment(const QProcessEnvironment &application, const Person &person)
+{
+    static const char *const kept[] = {
+        "DISPLAY", "LANG", "LANGUAGE", "LC_ALL", "LC_ADDRESS", "LC_COLLATE", "LC_CTYPE", "LC_IDENTIFICATION",
+        "LC_MEASUREMENT", "LC_MESSAGES", "LC_MONETARY", "LC_NAME", "LC_NUMERIC", "LC_PAPER", "LC_TELEPHONE", "LC_TIME",
+    };
+    QProcessEnvironment result;
+    for (const char *name : kept) {
+        const QString key = QLatin1String(name);
+        if (application.contains(key))
+            result.insert(key, application.value(key));
     }
-    return environment;
+    result.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin"));
+    if (person.name.isEmpty())
+        return result;
+    result.insert(QStringLiteral("HOME"), person.home);
+    result.insert(QStringLiteral("USER"), person.name);
+    result.insert(QStringLiteral("LOGNAME"), person.name);
+    // The session bus and the like are found through it.
+    if (person.hasRuntimeDir)
+        result.insert(QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("/run/user/%1").arg(person.uid));
+    // The display may need the person's cookie: the file sudo passed on when
+    // it is theirs (a display manager's), else their own ~/.Xauthority.
+    if (person.ownsXauthority)
+        result.insert(QStringLiteral("XAUTHORITY"), application.value(QStringLiteral("XAUTHORITY")));
+    else if (person.hasHomeXauthority)
+        result.insert(QStringLiteral("XAUTHORITY"), person.home + QLatin1String("/.Xauthority"));
+    return result;
 }
 
 QString remoteControlSafe(const QString &viewerUrl)
@@ -82,24 +134,45 @@ const QProcess *helpViewerProcess()
 
 void showHelpInViewer(const QString &viewerUrl, const QString &collectionFile, QObject *context)
 {
+    showHelpInViewer(QLibraryInfo::location(QLibraryInfo::BinariesPath) + QLatin1String("/assistant"), viewerUrl,
+                     collectionFile, context);
+}
+
+void showHelpInViewer(const QString &viewerPath, const QString &viewerUrl, const QString &collectionFile,
+                      QObject *context)
+{
     std::unique_ptr<DetachableProcess> &viewer = viewerSlot();
     if (!viewer)
         viewer = std::make_unique<DetachableProcess>();
 
     const QString url = HelpViewer::remoteControlSafe(viewerUrl);
+    // A viewer that has ended still reads Running until the event loop has
+    // seen its end; a zero wait takes note of that end now, so that the
+    // request starts a new viewer instead of going into the dead one's pipe.
+    if (viewer->state() != QProcess::NotRunning)
+        viewer->waitForFinished(0);
     const QProcess::ProcessState state = viewer->state();
     if (state == QProcess::Starting || state == QProcess::Running) {
         // Written while still Starting, the line waits in QProcess's buffer.
         QTextStream stream(viewer.get());
         stream << QLatin1String("setSource ") << url << Qt::endl;
     } else {
-        const QString viewerPath = QLibraryInfo::location(QLibraryInfo::BinariesPath) + QLatin1String("/assistant");
+        const QByteArray sudoUser = qgetenv("SUDO_USER");
         const HelpViewer::Command command = HelpViewer::command(
-            viewerPath, url, QFile::exists(collectionFile) ? collectionFile : QString(), qgetenv("SUDO_USER"),
-            getuid());
-        if (command.asInvokingUser)
-            viewer->setProcessEnvironment(HelpViewer::withoutSudoVariables(QProcessEnvironment::systemEnvironment()));
-        viewer->start(command.program, command.arguments, QIODevice::WriteOnly);
+            viewerPath, url, QFile::exists(collectionFile) ? collectionFile : QString(), sudoUser, getuid(),
+            HelpViewer::runuserPath([](const QString &path) { return QFileInfo::exists(path); }));
+        if (!command.program.isEmpty()) {
+            // Set at every start: one made for sudo must not stay on the object
+            // for a later start without it.
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            if (command.asInvokingUser) {
+                environment = HelpViewer::personEnvironment(
+                    environment,
+                    HelpViewer::person(sudoUser, environment.value(QStringLiteral("XAUTHORITY"))));
+            }
+            viewer->setProcessEnvironment(environment);
+            viewer->start(command.program, command.arguments, QIODevice::WriteOnly);
+        }
     }
 
     // The viewer may still be starting: the synchronisation waits for it, and

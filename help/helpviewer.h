@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <sys/types.h>
 
 class QObject;
@@ -17,6 +19,11 @@ class QProcess;
 // synchronised with the page, unless context is gone by then.
 void showHelpInViewer(const QString &viewerUrl, const QString &collectionFile, QObject *context);
 
+// The same with the viewer program given: the one above passes Qt's Assistant.
+// For tests, which start a recording stand-in instead.
+void showHelpInViewer(const QString &viewerPath, const QString &viewerUrl, const QString &collectionFile,
+                      QObject *context);
+
 // The one viewer process of the application, null before the first request.
 // Read-only, for tests: when a viewer ends, Qt reaps it before this object has
 // taken note, so only its state tells what the next request will do.
@@ -27,20 +34,40 @@ namespace HelpViewer {
 
 struct Command
 {
-    QString program;
+    QString program; // empty: no viewer is started
     QStringList arguments;
-    // Started through runuser: the environment must then lose the variables
-    // that belong to the sudo session and to root's bus.
+    // Started through runuser, with an environment made for the person.
     bool asInvokingUser = false;
 };
 
-// collectionFile is left out when empty. Under sudo (sudoUser not empty and
-// the real user root) the viewer runs as the invoking user.
-Command command(const QString &viewerPath, const QString &viewerUrl, const QString &collectionFile,
-                const QByteArray &sudoUser, uid_t realUserId);
+// The system's own runuser, never one found through PATH: the first of
+// /usr/sbin/runuser and /sbin/runuser that exists, empty when neither does.
+QString runuserPath(const std::function<bool(const QString &)> &exists);
 
-// Without every variable whose name begins with "SUDO_" or "DBUS_".
-QProcessEnvironment withoutSudoVariables(QProcessEnvironment environment);
+// collectionFile is left out when empty. Under sudo (sudoUser not empty and
+// the real user root) the viewer runs as the invoking user through
+// runuserPath, and without a runuser it does not run at all.
+Command command(const QString &viewerPath, const QString &viewerUrl, const QString &collectionFile,
+                const QByteArray &sudoUser, uid_t realUserId, const QString &runuserPath);
+
+// The user who invoked sudo, as the password database and the file system
+// know them. An unknown name gives an empty name and home.
+struct Person
+{
+    QString name;
+    uid_t uid = 0;
+    QString home;
+    bool hasRuntimeDir = false;     // /run/user/<uid> exists
+    bool ownsXauthority = false;    // the application's XAUTHORITY is a regular file of theirs
+    bool hasHomeXauthority = false; // <home>/.Xauthority exists
+};
+Person person(const QByteArray &sudoUser, const QString &xauthority);
+
+// The environment of the viewer started for the person, made afresh as sudo
+// makes one: the display, the locale, the person's HOME, USER and LOGNAME, a
+// default PATH, their runtime directory where it exists and an X authority
+// file of theirs where there is one. Nothing else of the application's.
+QProcessEnvironment personEnvironment(const QProcessEnvironment &application, const Person &person);
 
 // The viewer reads one command per line and several per line when they are
 // separated by ";". Percent-encodes line breaks, every other control

@@ -1,40 +1,16 @@
 #include "privatedocs.h"
 
-#include <sched.h>
-#include <sys/mount.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include "privatemounts.h"
 
 namespace {
 bool active = false;
-QString reason = QStringLiteral("PrivateDocumentation::enter() was not called");
-
-bool fail(const char *what)
-{
-    reason = QLatin1String(what) + QLatin1String(": ") + QString::fromLocal8Bit(std::strerror(errno));
-    return false;
-}
 } // namespace
 
 bool PrivateDocumentation::enter()
 {
-    if (active)
-        return true;
-    if (geteuid() != 0) {
-        reason = QStringLiteral("a private mount namespace needs root");
-        return false;
-    }
-    if (unshare(CLONE_NEWNS) != 0)
-        return fail("unshare(CLONE_NEWNS)");
-    // Without this, mounts below could propagate back to the machine's namespace.
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return fail("making / private");
-    if (mount("zel-test-doc", "/usr/share/doc", "tmpfs", MS_NOSUID | MS_NODEV, "mode=0755,size=64m") != 0)
-        return fail("mounting a tmpfs over /usr/share/doc");
-    active = true;
-    return true;
+    if (!active)
+        active = PrivateMounts::enter() && PrivateMounts::mountTmpfs(QStringLiteral("/usr/share/doc"));
+    return active;
 }
 
 bool PrivateDocumentation::isActive()
@@ -44,7 +20,7 @@ bool PrivateDocumentation::isActive()
 
 QString PrivateDocumentation::failure()
 {
-    return reason;
+    return PrivateMounts::failure();
 }
 
 QString PrivateDocumentation::collectionRoot()

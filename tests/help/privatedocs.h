@@ -3,11 +3,11 @@
 
 #include <QString>
 
-// The desktop's help collections live at a fixed path under /usr. As root,
-// this process (and everything it starts) gets a private mount namespace with
-// an empty tmpfs over /usr/share/doc, so a test can put collections there
-// while the machine itself stays untouched. Call enter() first in main(),
-// before any thread exists.
+// The desktop's help collections live at a fixed path under /usr. This
+// process (and everything it starts) gets a private mount namespace
+// (privatemounts.h) with an empty tmpfs over /usr/share/doc, so a test can
+// put collections there while the machine itself stays untouched. Call
+// enter() first in main(), before any thread exists.
 class PrivateDocumentation
 {
 public:

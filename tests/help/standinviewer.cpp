@@ -11,6 +11,7 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,10 +77,24 @@ bool writeQtConf(const QString &path, const QString &binaries)
 }
 
 // A stand-in of this folder, and not some other process that got its id.
+// Any program below the folder, or a stand-in's file seen elsewhere: one may
+// run from a mount over a system path, and in a mount namespace the path can
+// read differently.
 bool isOurStandIn(qint64 pid, const QString &folder)
 {
-    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-    return !exe.isEmpty() && exe.startsWith(folder + QLatin1Char('/'));
+    const QString exe = QStringLiteral("/proc/%1/exe").arg(pid);
+    if (QFileInfo(exe).symLinkTarget().startsWith(folder + QLatin1Char('/')))
+        return true;
+    struct stat running;
+    if (::stat(QFile::encodeName(exe).constData(), &running) != 0)
+        return false;
+    for (const char *copy : {"/bin/assistant", "/sbin/runuser"}) {
+        struct stat ours;
+        if (::stat(QFile::encodeName(folder + QLatin1String(copy)).constData(), &ours) == 0
+            && ours.st_dev == running.st_dev && ours.st_ino == running.st_ino)
+            return true;
+    }
+    return false;
 }
 
 QVector<ViewerRecord> readRecords(const QString &folder)
@@ -102,6 +117,8 @@ QVector<ViewerRecord> readRecords(const QString &folder)
             const QString value = QString::fromUtf8(QByteArray::fromPercentEncoding(rest));
             if (word == "name") {
                 record.name = value;
+            } else if (word == "program") {
+                record.program = value;
             } else if (word == "pid") {
                 record.pid = rest.toLongLong();
             } else if (word == "start") {
@@ -159,6 +176,41 @@ int ViewerRecord::syncCount() const
     return int(texts().count(QStringLiteral("syncContents")));
 }
 
+namespace {
+
+// The stand-ins and the records folder; the copy of the program and the
+// companions when a program is given.
+bool layOut(const QString &dir, const QString &program, const QStringList &companions)
+{
+    bool ready = QDir(dir).mkdir(QStringLiteral("bin")) && QDir(dir).mkdir(QStringLiteral("sbin"))
+        && QDir(dir).mkdir(QStringLiteral("records"))
+        && installExecutable(QStringLiteral(ZEL_VIEWER_STANDIN), dir + QLatin1String("/bin/assistant"))
+        && installExecutable(QStringLiteral(ZEL_VIEWER_STANDIN), dir + QLatin1String("/sbin/runuser"));
+    if (!program.isEmpty()) {
+        ready = ready && installExecutable(program, dir + QLatin1Char('/') + QFileInfo(program).fileName())
+            && writeQtConf(dir + QLatin1String("/qt.conf"), dir + QLatin1String("/bin"));
+    }
+    for (const QString &companion : companions)
+        ready = ready && installExecutable(companion, dir + QLatin1Char('/') + QFileInfo(companion).fileName());
+    if (!ready)
+        std::fprintf(stderr, "could not lay out the test folder %s\n", qPrintable(dir));
+    return ready;
+}
+
+} // namespace
+
+bool StandInViewer::setUp()
+{
+    static QTemporaryDir temporary(QDir::tempPath() + QLatin1String("/zel-help-XXXXXX"));
+    if (qEnvironmentVariableIsSet(folderVariable))
+        return folder() == temporary.path();
+    if (!temporary.isValid() || !layOut(temporary.path(), QString(), QStringList()))
+        return false;
+    qputenv(folderVariable, QFile::encodeName(temporary.path()));
+    qputenv("ZEL_VIEWER_RECORD_DIR", QFile::encodeName(recordDir(temporary.path())));
+    return true;
+}
+
 int StandInViewer::runInCopy(char *argv[], const QStringList &companions)
 {
     if (qEnvironmentVariableIsSet(folderVariable))
@@ -168,17 +220,8 @@ int StandInViewer::runInCopy(char *argv[], const QStringList &companions)
     const QString dir = temporary.path();
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     const QString copy = dir + QLatin1Char('/') + QFileInfo(self).fileName();
-    bool ready = temporary.isValid() && QDir(dir).mkdir(QStringLiteral("bin")) && QDir(dir).mkdir(QStringLiteral("sbin"))
-        && QDir(dir).mkdir(QStringLiteral("records")) && installExecutable(self, copy)
-        && installExecutable(QStringLiteral(ZEL_VIEWER_STANDIN), dir + QLatin1String("/bin/assistant"))
-        && installExecutable(QStringLiteral(ZEL_VIEWER_STANDIN), dir + QLatin1String("/sbin/runuser"))
-        && writeQtConf(dir + QLatin1String("/qt.conf"), dir + QLatin1String("/bin"));
-    for (const QString &program : companions)
-        ready = ready && installExecutable(program, dir + QLatin1Char('/') + QFileInfo(program).fileName());
-    if (!ready) {
-        std::fprintf(stderr, "could not lay out the test folder %s\n", qPrintable(dir));
+    if (!temporary.isValid() || !layOut(dir, self, companions))
         return 1;
-    }
 
     // Viewers outlive the applications that started them; as their subreaper
     // this process can end and reap them once the test is over.

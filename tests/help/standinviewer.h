@@ -15,6 +15,7 @@ struct ViewerRecord
     };
 
     QString name;
+    QString program; // as it was started: the path or name given to exec
     qint64 pid = 0;
     qint64 startedAt = 0;
     QStringList arguments;
@@ -28,11 +29,13 @@ struct ViewerRecord
     int syncCount() const;
 };
 
-// Runs a test program in a copy of itself whose Qt binaries directory holds
-// the recording stand-in as "assistant". Qt finds that directory through a
-// qt.conf beside the program; it needs every [Paths] entry, or the platform
-// plugins are lost with the rest. The copy is taken because
-// applicationFilePath() resolves links.
+// The recording stand-in as "assistant" (and as "runuser"), in a folder of
+// its own. Tests that call the viewer directly give it that path (setUp());
+// tests of an application that opens help URLs run in a copy of themselves
+// whose Qt binaries directory is that folder (runInCopy()). Qt finds that
+// directory through a qt.conf beside the program; it needs every [Paths]
+// entry, or the platform plugins are lost with the rest. The copy is taken
+// because applicationFilePath() resolves links.
 class StandInViewer
 {
 public:
@@ -41,12 +44,16 @@ public:
     // the copy with the same arguments and returns its exit status. In the
     // copy: returns -1 and the test goes on.
     static int runInCopy(char *argv[], const QStringList &companions = QStringList());
+    // For tests that name the viewer program themselves: lays out the folder
+    // (stand-ins only) for the life of this process and sends the stand-ins'
+    // records there. Call it before any viewer starts.
+    static bool setUp();
 
     static QString folder();
     // Where Qt looks for "assistant" in the copy; the stand-in is there.
     static QString binariesDir();
     static QString viewerPath();
-    // A folder whose "runuser" is the stand-in, to put first on PATH.
+    // A folder whose "runuser" is the stand-in.
     static QString commandDir();
     static QString companion(const QString &name);
 

@@ -135,6 +135,8 @@ void tst_HelpAssistant::cleanupTestCase()
     QTRY_VERIFY(viewers().isEmpty());
 }
 
+// Each case brings up the pages it looks for itself, so that it holds in any
+// order and alone; only the first one run starts the viewer.
 void tst_HelpAssistant::showsPage()
 {
     // What the gallery's Help button opens.
@@ -145,6 +147,8 @@ void tst_HelpAssistant::showsPage()
 
 void tst_HelpAssistant::steersRunningViewer()
 {
+    QVERIFY(QDesktopServices::openUrl(QUrl(QStringLiteral("help://zel-gallery"))));
+    QTRY_VERIFY_WITH_TIMEOUT(shows(galleryColour, themeColour, "before-steering"), 60000);
     QVERIFY(QDesktopServices::openUrl(QUrl(QStringLiteral("help://zel-theme"))));
     QTRY_VERIFY_WITH_TIMEOUT(shows(themeColour, galleryColour, "theme"), 30000);
     QCOMPARE(viewers().size(), 1);
@@ -153,9 +157,14 @@ void tst_HelpAssistant::steersRunningViewer()
 void tst_HelpAssistant::requestCannotInjectCommands()
 {
     // The viewer runs every ";"-separated command of a line; the anchor must
-    // stay part of the page address, so the gallery shows and stays.
-    QVERIFY(QDesktopServices::openUrl(QUrl(QStringLiteral(
-        "help://zel-gallery#fonts;setSource qthelp://zelhelp.en/doc/zel-theme/zel-theme.html"))));
+    // stay part of the page address, so the gallery shows and stays. Once as
+    // the starting page and once as a remote-control command.
+    const QUrl hostile(QStringLiteral("help://zel-gallery#fonts;setSource qthelp://zelhelp.en/doc/zel-theme/zel-theme.html"));
+    QVERIFY(QDesktopServices::openUrl(hostile));
+    QTRY_VERIFY_WITH_TIMEOUT(shows(galleryColour, themeColour, "no-injection-at-start"), 60000);
+    QVERIFY(QDesktopServices::openUrl(QUrl(QStringLiteral("help://zel-theme"))));
+    QTRY_VERIFY_WITH_TIMEOUT(shows(themeColour, galleryColour, "before-injection"), 30000);
+    QVERIFY(QDesktopServices::openUrl(hostile));
     QTRY_VERIFY_WITH_TIMEOUT(shows(galleryColour, themeColour, "no-injection"), 30000);
     QCOMPARE(viewers().size(), 1);
 }

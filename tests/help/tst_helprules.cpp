@@ -9,6 +9,9 @@
 
 #include <QtTest>
 
+#include <pwd.h>
+#include <unistd.h>
+
 class tst_HelpRules : public QObject
 {
     Q_OBJECT
@@ -21,7 +24,11 @@ private Q_SLOTS:
     void location();
     void command_data();
     void command();
-    void sudoEnvironment();
+    void runuserPath_data();
+    void runuserPath();
+    void personEnvironment_data();
+    void personEnvironment();
+    void person();
     void remoteControlSafe_data();
     void remoteControlSafe();
 };
@@ -93,6 +100,7 @@ void tst_HelpRules::command_data()
     QTest::addColumn<QString>("collection");
     QTest::addColumn<QByteArray>("sudoUser");
     QTest::addColumn<uint>("uid");
+    QTest::addColumn<QString>("runuser");
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("asInvokingUser");
@@ -103,15 +111,22 @@ void tst_HelpRules::command_data()
     const QStringList plain = list({"-enableRemoteControl", "-showUrl"}) << url;
     const QStringList withCollection = list({"-enableRemoteControl", "-collectionFile"}) << qhc << u("-showUrl") << url;
 
-    QTest::newRow("ordinary") << QString() << QByteArray() << 1000u << viewer << plain << false;
-    QTest::newRow("ordinary with collection") << qhc << QByteArray() << 1000u << viewer << withCollection << false;
-    QTest::newRow("root without sudo") << qhc << QByteArray() << 0u << viewer << withCollection << false;
-    QTest::newRow("root, SUDO_USER empty") << qhc << QByteArray("") << 0u << viewer << withCollection << false;
-    QTest::newRow("SUDO_USER but not root") << qhc << QByteArray("alice") << 1000u << viewer << withCollection << false;
-    QTest::newRow("sudo") << qhc << QByteArray("alice") << 0u << u("runuser")
+    const QString runuser = QStringLiteral("/usr/sbin/runuser");
+    QTest::newRow("ordinary") << QString() << QByteArray() << 1000u << runuser << viewer << plain << false;
+    QTest::newRow("ordinary with collection") << qhc << QByteArray() << 1000u << runuser << viewer << withCollection << false;
+    QTest::newRow("root without sudo") << qhc << QByteArray() << 0u << runuser << viewer << withCollection << false;
+    QTest::newRow("root, SUDO_USER empty") << qhc << QByteArray("") << 0u << runuser << viewer << withCollection << false;
+    QTest::newRow("SUDO_USER but not root") << qhc << QByteArray("alice") << 1000u << runuser << viewer << withCollection
+                                            << false;
+    QTest::newRow("sudo") << qhc << QByteArray("alice") << 0u << runuser << runuser
                           << (list({"-u", "alice", "--"}) << viewer) + withCollection << true;
-    QTest::newRow("sudo without collection") << QString() << QByteArray("alice") << 0u << u("runuser")
-                                             << (list({"-u", "alice", "--"}) << viewer) + plain << true;
+    QTest::newRow("sudo without collection") << QString() << QByteArray("alice") << 0u << u("/sbin/runuser")
+                                             << u("/sbin/runuser") << (list({"-u", "alice", "--"}) << viewer) + plain
+                                             << true;
+    // Never the viewer as root, nor a runuser from PATH.
+    QTest::newRow("sudo without a runuser") << qhc << QByteArray("alice") << 0u << QString() << QString()
+                                            << (list({"-u", "alice", "--"}) << viewer) + withCollection << true;
+    QTest::newRow("no runuser needed") << qhc << QByteArray() << 0u << QString() << viewer << withCollection << false;
 }
 
 void tst_HelpRules::command()
@@ -119,32 +134,145 @@ void tst_HelpRules::command()
     QFETCH(QString, collection);
     QFETCH(QByteArray, sudoUser);
     QFETCH(uint, uid);
+    QFETCH(QString, runuser);
     const HelpViewer::Command result = HelpViewer::command(QStringLiteral("/qt/bin/assistant"),
                                                            QStringLiteral("qthelp://zelhelp.en/doc/a/a.html"),
-                                                           collection, sudoUser, uid_t(uid));
+                                                           collection, sudoUser, uid_t(uid), runuser);
     QTEST(result.program, "program");
     QTEST(result.arguments, "arguments");
     QTEST(result.asInvokingUser, "asInvokingUser");
 }
 
-void tst_HelpRules::sudoEnvironment()
+void tst_HelpRules::runuserPath_data()
 {
-    QProcessEnvironment environment;
-    const QStringList removed = list({"SUDO_USER", "SUDO_UID", "SUDO_COMMAND", "SUDO_", "DBUS_SESSION_BUS_ADDRESS",
-                                      "DBUS_STARTER_BUS_TYPE", "DBUS_"});
-    const QStringList kept = list({"HOME", "MY_SUDO_USER", "XDBUS_SESSION", "sudo_user", "Sudo_User", "dbus_session",
-                                   "SUDO", "DBUS", "SUDOKU", "DISPLAY"});
-    for (const QString &name : removed + kept)
-        environment.insert(name, QLatin1String("value of ") + name);
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("path");
 
-    const QProcessEnvironment result = HelpViewer::withoutSudoVariables(environment);
-    QStringList expected = kept;
+    QTest::newRow("both") << list({"/usr/sbin/runuser", "/sbin/runuser"}) << u("/usr/sbin/runuser");
+    QTest::newRow("only /usr/sbin") << list({"/usr/sbin/runuser"}) << u("/usr/sbin/runuser");
+    QTest::newRow("only /sbin") << list({"/sbin/runuser"}) << u("/sbin/runuser");
+    QTest::newRow("neither") << QStringList() << QString();
+    QTest::newRow("only on PATH") << list({"/usr/local/bin/runuser", "/home/alice/bin/runuser", "runuser"}) << QString();
+}
+
+void tst_HelpRules::runuserPath()
+{
+    QFETCH(QStringList, existing);
+    QStringList asked;
+    const QString result = HelpViewer::runuserPath([&](const QString &path) {
+        asked << path;
+        return existing.contains(path);
+    });
+    QTEST(result, "path");
+    for (const QString &path : asked)
+        QVERIFY2(path.startsWith(QLatin1Char('/')), qPrintable(path));
+}
+
+void tst_HelpRules::personEnvironment_data()
+{
+    QTest::addColumn<QStringList>("application");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("hasRuntimeDir");
+    QTest::addColumn<bool>("ownsXauthority");
+    QTest::addColumn<bool>("hasHomeXauthority");
+    QTest::addColumn<QStringList>("expected");
+
+    // What the application under sudo may have: root's own and sudo's.
+    const QStringList root = list({"HOME=/root", "USER=root", "LOGNAME=root", "MAIL=/var/mail/root", "SHELL=/bin/bash",
+                                   "PATH=/root/bin:/usr/sbin:/usr/bin", "XAUTHORITY=/root/.Xauthority",
+                                   "XDG_RUNTIME_DIR=/run/user/0", "QT_PLUGIN_PATH=/root/plugins",
+                                   "LD_LIBRARY_PATH=/root/lib", "SUDO_USER=alice", "SUDO_UID=1000",
+                                   "SUDO_COMMAND=/usr/bin/editor", "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/0/bus",
+                                   "MY_SUDO_VAR=x", "XDBUS_VAR=x", "sudo_lower=x", "SUDOKU=x", "WAYLAND_DISPLAY=wayland-0",
+                                   "QT_QPA_PLATFORMTHEME=zel", "TERM=xterm", "LC_FAKE=x", "LCALL=x"});
+    const QStringList shown = list({"DISPLAY=:0", "LANG=de_DE.UTF-8", "LANGUAGE=de:en", "LC_ALL=de_DE.UTF-8",
+                                    "LC_ADDRESS=de_DE.UTF-8", "LC_COLLATE=C", "LC_CTYPE=de_DE.UTF-8",
+                                    "LC_IDENTIFICATION=de_DE.UTF-8", "LC_MEASUREMENT=de_DE.UTF-8", "LC_MESSAGES=C",
+                                    "LC_MONETARY=de_DE.UTF-8", "LC_NAME=de_DE.UTF-8", "LC_NUMERIC=de_DE.UTF-8",
+                                    "LC_PAPER=de_DE.UTF-8", "LC_TELEPHONE=de_DE.UTF-8", "LC_TIME=de_DE.UTF-8"});
+    const QStringList alice = list({"HOME=/home/alice", "USER=alice", "LOGNAME=alice", "PATH=/usr/local/bin:/usr/bin:/bin"});
+
+    QTest::newRow("display and locale, the rest the person's") << root + shown << QByteArray("alice") << false << false
+                                                              << false << shown + alice;
+    QTest::newRow("runtime directory where it exists") << root + shown << QByteArray("alice") << true << false << false
+                                                       << shown + alice + list({"XDG_RUNTIME_DIR=/run/user/1000"});
+    QTest::newRow("their own ~/.Xauthority") << root + shown << QByteArray("alice") << false << false << true
+                                             << shown + alice + list({"XAUTHORITY=/home/alice/.Xauthority"});
+    QStringList session = list({"HOME=/root", "DISPLAY=:0", "XAUTHORITY=/run/user/1000/gdm/Xauthority"});
+    QTest::newRow("the X authority sudo kept, when theirs")
+        << session << QByteArray("alice") << true << true << true
+        << alice + list({"DISPLAY=:0", "XDG_RUNTIME_DIR=/run/user/1000", "XAUTHORITY=/run/user/1000/gdm/Xauthority"});
+    QTest::newRow("nothing to keep") << QStringList() << QByteArray("alice") << false << false << false << alice;
+    QTest::newRow("empty values kept as they are") << list({"DISPLAY=", "LANG="}) << QByteArray("alice") << false << false
+                                                   << false << list({"DISPLAY=", "LANG="}) + alice;
+    QTest::newRow("unknown person") << root + shown << QByteArray() << true << true << true
+                                    << shown + list({"PATH=/usr/local/bin:/usr/bin:/bin"});
+}
+
+void tst_HelpRules::personEnvironment()
+{
+    QFETCH(QStringList, application);
+    QFETCH(QByteArray, name);
+    QFETCH(QStringList, expected);
+
+    QProcessEnvironment environment;
+    for (const QString &variable : application)
+        environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    HelpViewer::Person person;
+    if (!name.isEmpty()) {
+        person.name = QString::fromLatin1(name);
+        person.uid = 1000;
+        person.home = QLatin1String("/home/") + person.name;
+    }
+    QFETCH(bool, hasRuntimeDir);
+    QFETCH(bool, ownsXauthority);
+    QFETCH(bool, hasHomeXauthority);
+    person.hasRuntimeDir = hasRuntimeDir;
+    person.ownsXauthority = ownsXauthority;
+    person.hasHomeXauthority = hasHomeXauthority;
+
+    QStringList result = HelpViewer::personEnvironment(environment, person).toStringList();
+    result.sort();
     expected.sort();
-    QStringList names = result.keys();
-    names.sort();
-    QCOMPARE(names, expected);
-    for (const QString &name : kept)
-        QCOMPARE(result.value(name), QLatin1String("value of ") + name);
+    QCOMPARE(result, expected);
+}
+
+void tst_HelpRules::person()
+{
+    const passwd *me = getpwuid(geteuid());
+    QVERIFY(me);
+    const QByteArray myName = me->pw_name;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Xauthority"));
+    QFile cookie(file);
+    QVERIFY(cookie.open(QIODevice::WriteOnly));
+    cookie.close();
+    const QString link = dir.filePath(QStringLiteral("link"));
+    QVERIFY(QFile::link(file, link));
+
+    const HelpViewer::Person mine = HelpViewer::person(myName, file);
+    QCOMPARE(mine.name, QString::fromLocal8Bit(myName));
+    QCOMPARE(mine.uid, me->pw_uid);
+    QCOMPARE(mine.home, QFile::decodeName(me->pw_dir));
+    QCOMPARE(mine.hasRuntimeDir, QFileInfo(QStringLiteral("/run/user/%1").arg(me->pw_uid)).isDir());
+    QCOMPARE(mine.hasHomeXauthority, QFileInfo::exists(mine.home + QLatin1String("/.Xauthority")));
+    QVERIFY(mine.ownsXauthority);
+    QVERIFY(!HelpViewer::person(myName, dir.path()).ownsXauthority);            // not a regular file
+    QVERIFY(!HelpViewer::person(myName, file + QLatin1String("x")).ownsXauthority); // missing
+    QVERIFY(!HelpViewer::person(myName, QString()).ownsXauthority);
+    QVERIFY(HelpViewer::person(myName, link).ownsXauthority); // what the viewer would open
+
+    // Someone else's file is not theirs, whatever its path says.
+    const passwd *other = getpwnam(me->pw_uid == 0 ? "nobody" : "root");
+    QVERIFY(other);
+    QVERIFY(!HelpViewer::person(other->pw_name, file).ownsXauthority);
+
+    const HelpViewer::Person unknown = HelpViewer::person("no-such-user-zel", file);
+    QVERIFY(unknown.name.isEmpty());
+    QVERIFY(unknown.home.isEmpty());
+    QVERIFY(!unknown.ownsXauthority);
+    QVERIFY(HelpViewer::person(QByteArray(), file).name.isEmpty());
 }
 
 void tst_HelpRules::remoteControlSafe_data()

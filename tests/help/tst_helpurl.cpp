@@ -54,6 +54,15 @@ public:
         return command != "open" || answer() == "opened 1";
     }
 
+    // "threads <n> <m> <url>": how many of its opens succeeded, -1 for no answer.
+    int openFromThreads(int threads, int requests, const QString &url)
+    {
+        const QByteArray line = QByteArray::number(threads) + ' ' + QByteArray::number(requests) + ' ' + url.toUtf8();
+        process.write("threads " + line.toPercentEncoding() + '\n');
+        const QByteArray reply = answer();
+        return reply.startsWith("opened ") ? reply.mid(7).toInt() : -1;
+    }
+
     bool quit()
     {
         process.write("quit\n");
@@ -116,6 +125,7 @@ private Q_SLOTS:
     void viewerOutlivesApplication();
     void applicationsOwnHandlerWins();
     void applicationWithoutEventLoop();
+    void openFromThreads();
 };
 
 void tst_HelpUrl::initTestCase()
@@ -262,6 +272,65 @@ void tst_HelpUrl::applicationWithoutEventLoop()
         arguments << u("-collectionFile") << collection("en");
     arguments << u("-showUrl") << u("qthelp://zelhelp.en/doc/editor/editor.html#saving");
     QCOMPARE(firstRecord().arguments, arguments);
+}
+
+void tst_HelpUrl::openFromThreads()
+{
+    // Qt calls the handler in the thread that opens the URL.
+    const int threads = 4;
+    const int requests = 25;
+    HelpClient client;
+    QVERIFY(client.start(u("en_US.UTF-8")));
+    const int total = threads * requests + requests + 2;
+    QCOMPARE(client.openFromThreads(threads, requests, u("help://editor")), total);
+    QTRY_COMPARE_WITH_TIMEOUT(firstRecord().syncCount(), total, 60000);
+
+    // One viewer got every request once, each thread's in the order made.
+    QCOMPARE(StandInViewer::records().size(), 1);
+    const ViewerRecord viewer = firstRecord();
+    const QString page = u("qthelp://zelhelp.en/doc/editor/editor.html#");
+    QStringList options{u("-enableRemoteControl")};
+    if (QFile::exists(collection("en")))
+        options << u("-collectionFile") << collection("en");
+    options << u("-showUrl");
+    QCOMPARE(viewer.arguments.mid(0, viewer.arguments.size() - 1), options);
+    QStringList anchors{viewer.arguments.last()};
+    for (const QString &command : viewer.commandsBesideSync()) {
+        QVERIFY2(command.startsWith(u("setSource ") + page), qPrintable(command));
+        anchors << command.mid(10);
+    }
+    for (QString &anchor : anchors) {
+        QVERIFY2(anchor.startsWith(page), qPrintable(anchor));
+        anchor.remove(0, page.size());
+    }
+    QStringList expected;
+    for (int j = 0; j < requests; ++j) {
+        for (int i = 0; i < threads; ++i)
+            expected << QStringLiteral("t%1r%2").arg(i).arg(j);
+        expected << QStringLiteral("g%1").arg(j);
+    }
+    expected << u("wlast") << u("last");
+    QStringList sorted = anchors;
+    sorted.sort();
+    expected.sort();
+    QCOMPARE(sorted, expected);
+    for (int i = 0; i <= threads; ++i) {
+        const QString prefix = i < threads ? QStringLiteral("t%1r").arg(i) : u("g");
+        QStringList own;
+        for (const QString &anchor : anchors) {
+            if (anchor.startsWith(prefix))
+                own << anchor;
+        }
+        QStringList inOrder;
+        for (int j = 0; j < requests; ++j)
+            inOrder << prefix + QString::number(j);
+        QCOMPARE(own, inOrder);
+    }
+    // Made after the thread's request had returned: shown after it.
+    QCOMPARE(anchors.mid(anchors.size() - 2), (list({"wlast", "last"})));
+
+    QVERIFY(client.quit());
+    QCOMPARE(client.messages(), QByteArray());
 }
 
 int main(int argc, char *argv[])

@@ -1,15 +1,16 @@
 // The help viewer process, driven directly: which program runs with which
 // command line and environment, and what reaches its remote control when.
-// The test runs in a copy of itself whose Qt binaries directory holds the
-// recording stand-in as "assistant" (standinviewer.h).
+// The viewer program is the recording stand-in (standinviewer.h), named
+// "assistant" and given to the viewer by path.
 
 #include "detachableprocess.h"
 #include "helpviewer.h"
 #include "standinviewer.h"
+#include "viewerrequests.h"
 #include "testenvironment.h"
 #include "texts.h"
 
-#include <QLibraryInfo>
+#include <QDeadlineTimer>
 #include <QtTest>
 
 #include <signal.h>
@@ -19,42 +20,6 @@
 #include <memory>
 
 namespace {
-
-QString page(const char *document)
-{
-    return u("qthelp://zelhelp.en/doc/") + u(document) + u("/") + u(document) + u(".html");
-}
-
-QString setSource(const QString &url)
-{
-    return u("setSource ") + url;
-}
-
-QStringList arguments(const QString &url, const QString &collection = QString())
-{
-    QStringList result{u("-enableRemoteControl")};
-    if (!collection.isEmpty())
-        result << u("-collectionFile") << collection;
-    return result << u("-showUrl") << url;
-}
-
-QStringList environmentNow()
-{
-    QStringList result = QProcessEnvironment::systemEnvironment().toStringList();
-    result.sort();
-    return result;
-}
-
-ViewerRecord record(int index)
-{
-    const QVector<ViewerRecord> all = StandInViewer::records();
-    return index < all.size() ? all.at(index) : ViewerRecord();
-}
-
-int recordCount()
-{
-    return StandInViewer::records().size();
-}
 
 // Returns once the synchronisation of the requests made before has had its
 // turn: single-shot timers of equal delay fire in the order they were started.
@@ -66,13 +31,6 @@ bool waitOutSyncDelay()
     QSignalSpy fired(&fence, &QTimer::timeout);
     fence.start(500);
     return fired.wait(10000);
-}
-
-// What the next request will find.
-bool viewerRuns()
-{
-    const QProcess *viewer = helpViewerProcess();
-    return viewer && viewer->state() != QProcess::NotRunning;
 }
 
 // The synchronisation comes about 500 ms after its request, not before.
@@ -106,12 +64,10 @@ private Q_SLOTS:
     void syncOncePerRequest();
     void noSyncWhenContextGone();
     void restartAfterExit();
+    void restartBeforeExitNoticed();
     void restartAfterFailedStart();
     void remoteControlStaysOneLine();
     void detachesOnDestruction();
-    // A start under sudo leaves its environment on the one process object for
-    // every later start, so this comes last.
-    void startAsInvokingUser();
 
 private:
     QString collectionFile() const { return files.filePath(QStringLiteral("zelhelp.qhc")); }
@@ -129,8 +85,7 @@ bool tst_HelpViewer::installCollection() const
 void tst_HelpViewer::initTestCase()
 {
     QVERIFY(files.isValid());
-    // The qt.conf beside this copy is what sends the viewer to the stand-in.
-    QCOMPARE(QLibraryInfo::location(QLibraryInfo::BinariesPath), StandInViewer::binariesDir());
+    QVERIFY(StandInViewer::setUp());
     QVERIFY(QFileInfo(StandInViewer::viewerPath()).isExecutable());
 }
 
@@ -177,7 +132,7 @@ void tst_HelpViewer::ordinaryStart()
     QFETCH(bool, setSudoUser);
     QFETCH(QByteArray, sudoUser);
     if (!sudoUser.isEmpty() && getuid() == 0)
-        QSKIP("the real user is root here; startAsInvokingUser covers root");
+        QSKIP("the real user is root here; tst_helpsudo covers root");
     if (withCollection)
         QVERIFY(installCollection());
     if (setSudoUser)
@@ -189,7 +144,7 @@ void tst_HelpViewer::ordinaryStart()
     QObject context;
     const QStringList environment = environmentNow();
     const qint64 requestAt = StandInViewer::now();
-    showHelpInViewer(page("editor") + u("#saving"), collectionFile(), &context);
+    show(page("editor") + u("#saving"), collectionFile(), &context);
 
     QTRY_COMPARE(recordCount(), 1);
     const ViewerRecord started = record(0);
@@ -208,12 +163,12 @@ void tst_HelpViewer::ordinaryStart()
 void tst_HelpViewer::reuseWhileRunning()
 {
     QObject context;
-    showHelpInViewer(page("editor"), collectionFile(), &context);
+    show(page("editor"), collectionFile(), &context);
     QTRY_COMPARE(record(0).syncCount(), 1);
 
     QVERIFY(installCollection()); // a reuse does not look at it
     const qint64 requestAt = StandInViewer::now();
-    showHelpInViewer(page("notes") + u("#intro"), collectionFile(), &context);
+    show(page("notes") + u("#intro"), collectionFile(), &context);
     QTRY_COMPARE(record(0).syncCount(), 2);
     const ViewerRecord viewer = record(0);
     QCOMPARE(viewer.texts(), (QStringList{u("syncContents"), setSource(page("notes") + u("#intro")), u("syncContents")}));
@@ -226,10 +181,10 @@ void tst_HelpViewer::syncOncePerRequest()
 {
     QObject context;
     const qint64 firstAt = StandInViewer::now();
-    showHelpInViewer(page("first"), collectionFile(), &context);
+    show(page("first"), collectionFile(), &context);
     // Finds the viewer still starting (or just running): steers it.
     const qint64 secondAt = StandInViewer::now();
-    showHelpInViewer(page("second"), collectionFile(), &context);
+    show(page("second"), collectionFile(), &context);
     QTRY_COMPARE(record(0).syncCount(), 2);
 
     ViewerRecord viewer = record(0);
@@ -239,7 +194,7 @@ void tst_HelpViewer::syncOncePerRequest()
     QVERIFY(cameAboutHalfASecondAfter(secondAt, viewer.lines.at(2)));
 
     // Nothing more from those two: the next request's lines follow directly.
-    showHelpInViewer(page("third"), collectionFile(), &context);
+    show(page("third"), collectionFile(), &context);
     QTRY_COMPARE(record(0).syncCount(), 3);
     viewer = record(0);
     QCOMPARE(viewer.texts(), (QStringList{setSource(page("second")), u("syncContents"), u("syncContents"),
@@ -250,15 +205,15 @@ void tst_HelpViewer::syncOncePerRequest()
 void tst_HelpViewer::noSyncWhenContextGone()
 {
     auto gone = std::make_unique<QObject>();
-    showHelpInViewer(page("first"), collectionFile(), gone.get());
+    show(page("first"), collectionFile(), gone.get());
     gone.reset();
     // Its synchronisation would have come before this request's.
     QObject context;
-    showHelpInViewer(page("second"), collectionFile(), &context);
+    show(page("second"), collectionFile(), &context);
     QTRY_COMPARE(record(0).syncCount(), 1);
     QCOMPARE(record(0).texts(), (QStringList{setSource(page("second")), u("syncContents")}));
 
-    showHelpInViewer(page("third"), collectionFile(), &context);
+    show(page("third"), collectionFile(), &context);
     QTRY_COMPARE(record(0).syncCount(), 2);
     QCOMPARE(record(0).texts(), (QStringList{setSource(page("second")), u("syncContents"), setSource(page("third")),
                                              u("syncContents")}));
@@ -267,7 +222,7 @@ void tst_HelpViewer::noSyncWhenContextGone()
 void tst_HelpViewer::restartAfterExit()
 {
     QObject context;
-    showHelpInViewer(page("first"), collectionFile(), &context);
+    show(page("first"), collectionFile(), &context);
     QTRY_COMPARE(record(0).syncCount(), 1);
     QCOMPARE(record(0).arguments, arguments(page("first")));
 
@@ -276,7 +231,7 @@ void tst_HelpViewer::restartAfterExit()
     QCOMPARE(::kill(pid_t(firstPid), SIGTERM), 0);
     QTRY_VERIFY(!viewerRuns());
     QVERIFY(installCollection());
-    showHelpInViewer(page("second") + u("#a"), collectionFile(), &context);
+    show(page("second") + u("#a"), collectionFile(), &context);
     QTRY_COMPARE(recordCount(), 2);
     QCOMPARE(record(1).arguments, arguments(page("second") + u("#a"), collectionFile()));
     QTRY_COMPARE(record(1).syncCount(), 1);
@@ -287,9 +242,32 @@ void tst_HelpViewer::restartAfterExit()
     QCOMPARE(::kill(pid_t(secondPid), SIGTERM), 0);
     QTRY_VERIFY(!viewerRuns());
     QVERIFY(QFile::remove(collectionFile()));
-    showHelpInViewer(page("third"), collectionFile(), &context);
+    show(page("third"), collectionFile(), &context);
     QTRY_COMPARE(recordCount(), 3);
     QCOMPARE(record(2).arguments, arguments(page("third")));
+    QCOMPARE(record(0).texts(), QStringList{u("syncContents")});
+}
+
+void tst_HelpViewer::restartBeforeExitNoticed()
+{
+    QObject context;
+    show(page("first"), collectionFile(), &context);
+    QTRY_COMPARE(record(0).syncCount(), 1);
+
+    // The viewer ends while nothing runs the event loop, so nothing in this
+    // process has taken note of it when the next request comes.
+    const qint64 firstPid = record(0).pid;
+    QCOMPARE(::kill(pid_t(firstPid), SIGKILL), 0);
+    QDeadlineTimer deadline(10000);
+    while (StandInViewer::isAlive(firstPid) && !deadline.hasExpired())
+        usleep(1000);
+    QVERIFY(!StandInViewer::isAlive(firstPid));
+    show(page("second"), collectionFile(), &context);
+
+    QTRY_COMPARE(recordCount(), 2);
+    QCOMPARE(record(1).arguments, arguments(page("second")));
+    QTRY_COMPARE(record(1).syncCount(), 1);
+    QCOMPARE(record(1).texts(), QStringList{u("syncContents")});
     QCOMPARE(record(0).texts(), QStringList{u("syncContents")});
 }
 
@@ -299,7 +277,7 @@ void tst_HelpViewer::restartAfterFailedStart()
     const QString parked = viewer + QLatin1String(".parked");
     QVERIFY(QFile::rename(viewer, parked));
     QObject context;
-    showHelpInViewer(page("first"), collectionFile(), &context);
+    show(page("first"), collectionFile(), &context);
     QVERIFY(viewerRuns()); // starting, as far as anyone can tell yet
     QTRY_VERIFY(!viewerRuns());
     // Its synchronisation reads the slot when it fires: let it pass first.
@@ -307,7 +285,7 @@ void tst_HelpViewer::restartAfterFailedStart()
     QVERIFY(QFile::rename(parked, viewer));
     QCOMPARE(recordCount(), 0);
 
-    showHelpInViewer(page("second"), collectionFile(), &context);
+    show(page("second"), collectionFile(), &context);
     QTRY_COMPARE(recordCount(), 1);
     QCOMPARE(record(0).arguments, arguments(page("second")));
     QTRY_COMPARE(record(0).syncCount(), 1);
@@ -320,11 +298,11 @@ void tst_HelpViewer::remoteControlStaysOneLine()
     const QString hostile = page("editor") + u("#x\nsyncContents\r\nhide contents;register /tmp/x.qch\x7f");
     const QString safe = page("editor") + u("#x%0AsyncContents%0D%0Ahide contents%3Bregister /tmp/x.qch%7F");
     QObject context;
-    showHelpInViewer(hostile, collectionFile(), &context);
+    show(hostile, collectionFile(), &context);
     QTRY_COMPARE(record(0).syncCount(), 1);
     QCOMPARE(record(0).arguments, arguments(safe));
 
-    showHelpInViewer(hostile, collectionFile(), &context);
+    show(hostile, collectionFile(), &context);
     QTRY_COMPARE(record(0).syncCount(), 2);
     QCOMPARE(record(0).texts(), (QStringList{u("syncContents"), setSource(safe), u("syncContents")}));
 }
@@ -352,67 +330,6 @@ void tst_HelpViewer::detachesOnDestruction()
     QTRY_VERIFY(::waitpid(pid_t(pid), nullptr, WNOHANG) != 0);
 }
 
-void tst_HelpViewer::startAsInvokingUser()
-{
-    if (getuid() != 0)
-        QSKIP("the runuser branch needs the real user to be root");
-
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(StandInViewer::commandDir()) + ':' + path);
-    qputenv("SUDO_USER", "alice");
-    const char *const dropped[] = {"SUDO_UID", "SUDO_COMMAND", "DBUS_SESSION_BUS_ADDRESS", "DBUS_STARTER_BUS_TYPE"};
-    const char *const kept[] = {"MY_SUDO_VAR", "XDBUS_VAR", "sudo_lower", "Sudo_Mixed", "dbus_lower", "SUDO", "DBUS"};
-    for (const char *name : dropped)
-        qputenv(name, "dropped");
-    for (const char *name : kept)
-        qputenv(name, "kept");
-    QVERIFY(installCollection());
-
-    QStringList expectedEnvironment;
-    for (const QString &variable : environmentNow()) {
-        if (!variable.startsWith(QLatin1String("SUDO_")) && !variable.startsWith(QLatin1String("DBUS_")))
-            expectedEnvironment << variable;
-    }
-
-    QObject context;
-    showHelpInViewer(page("editor"), collectionFile(), &context);
-    QTRY_COMPARE(recordCount(), 1);
-    const ViewerRecord runuser = record(0);
-    QCOMPARE(runuser.name, u("runuser"));
-    QCOMPARE(runuser.arguments,
-             (QStringList{u("-u"), u("alice"), u("--"), StandInViewer::viewerPath()} + arguments(page("editor"), collectionFile())));
-    QCOMPARE(runuser.environment, expectedEnvironment);
-    for (const char *name : kept)
-        QVERIFY2(runuser.environment.contains(QLatin1String(name) + QLatin1String("=kept")), name);
-    for (const QString &variable : runuser.environment) {
-        QVERIFY2(!variable.startsWith(QLatin1String("SUDO_")) && !variable.startsWith(QLatin1String("DBUS_")),
-                 qPrintable(variable));
-    }
-
-    // The running viewer is steered through runuser's input like any other.
-    QTRY_COMPARE(record(0).syncCount(), 1);
-    showHelpInViewer(page("notes"), collectionFile(), &context);
-    QTRY_COMPARE(record(0).syncCount(), 2);
-    QCOMPARE(record(0).texts(), (QStringList{u("syncContents"), setSource(page("notes")), u("syncContents")}));
-    QCOMPARE(recordCount(), 1);
-
-    qputenv("PATH", path);
-    for (const char *name : dropped)
-        qunsetenv(name);
-    for (const char *name : kept)
-        qunsetenv(name);
-}
-
-int main(int argc, char *argv[])
-{
-    const int copyStatus = StandInViewer::runInCopy(argv);
-    if (copyStatus >= 0)
-        return copyStatus;
-    tst_HelpViewer::initMain();
-    QCoreApplication app(argc, argv);
-    tst_HelpViewer test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_GUILESS_MAIN(tst_HelpViewer)
 
 #include "tst_helpviewer.moc"

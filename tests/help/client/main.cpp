@@ -2,6 +2,12 @@
 // by the test through its standard input, one command per line:
 //   name <text>   sets the application name
 //   open <url>    opens the URL with QDesktopServices, answers "opened <0|1>"
+//   threads <n> <m> <url>
+//                 opens <url>#t<i>r<j> (j < m) in each of n threads i while this
+//                 thread opens <url>#g<j> between turns of its event loop; then
+//                 one more thread opens <url>#wlast, and this thread, before its
+//                 event loop runs again, <url>#last. Answers "opened <k>", k the
+//                 number of opens that succeeded.
 //   quit          leaves the event loop and ends the application
 // Arguments of commands are percent-encoded. It answers "ready" once its event
 // loop runs, so the theme's deferred set-up has happened. With
@@ -13,11 +19,15 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QUrl>
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -26,6 +36,35 @@ void answer(const char *text)
     std::fputs(text, stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+bool open(const QString &url)
+{
+    return QDesktopServices::openUrl(QUrl(url));
+}
+
+int openFromThreads(int threads, int requests, const QString &url)
+{
+    std::atomic<int> opened{0};
+    std::vector<std::unique_ptr<QThread>> workers;
+    for (int i = 0; i < threads; ++i) {
+        workers.emplace_back(QThread::create([&opened, i, requests, url] {
+            for (int j = 0; j < requests; ++j)
+                opened += open(url + QStringLiteral("#t%1r%2").arg(i).arg(j));
+        }));
+        workers.back()->start();
+    }
+    for (int j = 0; j < requests; ++j) {
+        opened += open(url + QStringLiteral("#g%1").arg(j));
+        QCoreApplication::processEvents();
+    }
+    for (const auto &worker : workers)
+        worker->wait();
+    std::unique_ptr<QThread> last(QThread::create([&opened, url] { opened += open(url + QStringLiteral("#wlast")); }));
+    last->start();
+    last->wait();
+    opened += open(url + QStringLiteral("#last"));
+    return opened;
 }
 
 void run(const QByteArray &line)
@@ -37,6 +76,11 @@ void run(const QByteArray &line)
         QCoreApplication::setApplicationName(argument);
     } else if (command == "open") {
         answer(QDesktopServices::openUrl(QUrl(argument)) ? "opened 1" : "opened 0");
+    } else if (command == "threads") {
+        const int opened = openFromThreads(argument.section(QLatin1Char(' '), 0, 0).toInt(),
+                                           argument.section(QLatin1Char(' '), 1, 1).toInt(),
+                                           argument.section(QLatin1Char(' '), 2));
+        answer(QByteArray("opened " + QByteArray::number(opened)).constData());
     } else if (command == "quit") {
         QCoreApplication::quit();
     }

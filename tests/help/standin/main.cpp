@@ -1,7 +1,8 @@
 // Stands in for the help viewer, and for runuser, in tests. Records how it was
 // started and every line it reads on its standard input, into
 // $ZEL_VIEWER_RECORD_DIR/<pid>.rec:
-//   name <program file name>     pid <pid>     start <ms>
+//   name <program file name>     program <argv[0]>
+//   pid <pid>     start <ms>
 //   arg <argument>               (one per argument, in order)
 //   env <NAME=value>             (one per variable)
 //   ready                        (end of the header)
@@ -10,6 +11,9 @@
 // Times are CLOCK_MONOTONIC milliseconds, the clock of QElapsedTimer. Control
 // characters and "%" are percent-encoded. Like a real viewer it keeps running
 // after its input ends, until it is ended (or after five minutes).
+// Started as runuser with an environment made afresh, it has no
+// ZEL_VIEWER_RECORD_DIR: it then records into the folder "records" beside
+// the folder of the program it was to run (the argument after "--").
 
 #include <errno.h>
 #include <fcntl.h>
@@ -70,14 +74,25 @@ bool writeAll(int fd, const std::string &data)
 
 int main(int argc, char *argv[])
 {
-    const char *dir = getenv("ZEL_VIEWER_RECORD_DIR");
-    if (!dir || !*dir)
-        return 2;
     const long long started = now();
-    const std::string base = std::string(dir) + '/' + std::to_string(getpid());
+    std::string dir;
+    if (const char *given = getenv("ZEL_VIEWER_RECORD_DIR"))
+        dir = given;
+    for (int i = 1; dir.empty() && i + 1 < argc; ++i) {
+        if (strcmp(argv[i], "--") == 0) {
+            std::string program = argv[i + 1];
+            for (int up = 0; up < 2 && program.find('/') != std::string::npos; ++up)
+                program.erase(program.rfind('/'));
+            dir = program + "/records";
+        }
+    }
+    if (dir.empty())
+        return 2;
+    const std::string base = dir + '/' + std::to_string(getpid());
 
     const char *slash = strrchr(argv[0], '/');
     std::string header = "name " + escaped(slash ? slash + 1 : argv[0]) + '\n';
+    header += "program " + escaped(argv[0]) + '\n';
     header += "pid " + std::to_string(getpid()) + '\n';
     header += "start " + std::to_string(started) + '\n';
     for (int i = 1; i < argc; ++i)
