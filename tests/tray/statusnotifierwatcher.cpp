@@ -15,6 +15,10 @@ StatusNotifierWatcher::StatusNotifierWatcher(bool registered)
 {
     thread.start();
     moveToThread(&thread);
+    // Returns once the thread runs its event loop: a thread that a loaded
+    // machine starts late would otherwise set up its event dispatcher in the
+    // middle of whatever the test measures next.
+    QMetaObject::invokeMethod(this, [] {}, Qt::BlockingQueuedConnection);
 }
 
 StatusNotifierWatcher::~StatusNotifierWatcher()

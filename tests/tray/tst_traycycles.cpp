@@ -11,6 +11,7 @@
 #include "testenvironment.h"
 #include "x11client.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -30,6 +31,66 @@ const int warmUp = 50;
 const int cycles = 300;
 // Each costs a bus connection that stays (see statusNotifierIconsShown), and time.
 const int shownStatusNotifierCycles = 150;
+
+// An event that the application sends to a window of its own and waits to see
+// dispatched. Qt reads X events on a thread of its own; on a loaded machine
+// that thread can lag behind by hundreds of events, which wait in xcb's queue
+// meanwhile. A round trip for a reply does not wait for them; this event comes
+// after all of them, so once it is seen they are all handled and freed. Unlike
+// PropertyNotifyRecorder's marker it keeps nothing per event and changes
+// nothing on the root, which the theme watches.
+class EventRoundTrip : public QAbstractNativeEventFilter
+{
+public:
+    EventRoundTrip()
+    {
+        window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, QX11Info::appRootWindow(), 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        qApp->installNativeEventFilter(this);
+    }
+    ~EventRoundTrip() override
+    {
+        qApp->removeNativeEventFilter(this);
+        xcb_destroy_window(c, window);
+        xcb_flush(c);
+    }
+    EventRoundTrip(const EventRoundTrip &) = delete;
+    EventRoundTrip &operator=(const EventRoundTrip &) = delete;
+
+    bool run()
+    {
+        // xcb_send_event copies 32 bytes, more than the event structure holds.
+        char buffer[32] = {};
+        auto *event = reinterpret_cast<xcb_client_message_event_t *>(buffer);
+        event->response_type = XCB_CLIENT_MESSAGE;
+        event->format = 32;
+        event->window = window;
+        event->type = XCB_ATOM_NONE;
+        event->data.data32[0] = ++sent;
+        // No event mask: it goes to the window's creator, the application alone.
+        xcb_send_event(c, false, window, XCB_EVENT_MASK_NO_EVENT, buffer);
+        xcb_flush(c);
+        return QTest::qWaitFor([this] { return seen == sent; }, 60 * 1000);
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, long *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_client_message_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE || event->window != window)
+            return false;
+        seen = event->data.data32[0];
+        return true;
+    }
+
+private:
+    xcb_connection_t *const c = QX11Info::connection();
+    xcb_window_t window = XCB_WINDOW_NONE;
+    quint32 sent = 0;
+    quint32 seen = 0;
+};
 
 } // namespace
 
@@ -56,11 +117,13 @@ private:
     // Takes the tray owner's events and counts the dock requests among them.
     int takeDockRequests();
     // The heap in use once everything queued has been handled: the X events
-    // on their way to Qt, the window-system events, deferred deletions.
-    size_t heapInUse();
+    // on their way to Qt (after an event round trip, see EventRoundTrip), the
+    // window-system events, deferred deletions.
+    bool heapInUse(size_t &inUse);
 
     X11Client client;
     StatusNotifierWatcher watcher{true};
+    EventRoundTrip eventRoundTrip;
     xcb_window_t trayOwner = XCB_WINDOW_NONE;
     xcb_atom_t opcode = XCB_ATOM_NONE;
     QIcon icon;
@@ -102,10 +165,10 @@ void tst_TrayCycles::setUp(bool classicTray, const QByteArray &session)
         qputenv("DESKTOP_SESSION", session);
 }
 
-size_t tst_TrayCycles::heapInUse()
+bool tst_TrayCycles::heapInUse(size_t &inUse)
 {
-    X11Client::roundTrip(QX11Info::connection());
-    QCoreApplication::processEvents();
+    if (!eventRoundTrip.run())
+        return false;
     QWindowSystemInterface::flushWindowSystemEvents();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -114,7 +177,8 @@ size_t tst_TrayCycles::heapInUse()
     watcher.clearRegisteredItems();
     takeDockRequests();
     malloc_trim(0);
-    return mallinfo2().uordblks;
+    inUse = mallinfo2().uordblks;
+    return true;
 }
 
 int tst_TrayCycles::takeDockRequests()
@@ -176,17 +240,21 @@ void tst_TrayCycles::heapStaysFlat()
     // the tray tracker of the X connection.
     for (int i = 0; i < warmUp; ++i)
         QVERIFY2(cycle(show, statusNotifier, i % 2 == 0), qPrintable(QStringLiteral("warm-up icon %1").arg(i)));
-    const size_t before = heapInUse();
+    size_t before = 0;
+    QVERIFY(heapInUse(before));
     for (int i = 0; i < cycles; ++i)
         QVERIFY2(cycle(show, statusNotifier, i % 2 == 0), qPrintable(QStringLiteral("icon %1").arg(i)));
-    const size_t after = heapInUse();
+    size_t after = 0;
+    QVERIFY(heapInUse(after));
 
     // The sanitizer's allocator reports nothing here; LeakSanitizer covers that build.
     if (before == 0)
         return;
     const qint64 growth = qint64(after) - qint64(before);
     qInfo("heap in use: %zu bytes before, %zu after %d icons", before, after, cycles);
-    QVERIFY2(growth < 16 * 1024, qPrintable(QStringLiteral("heap grew by %1 bytes").arg(growth)));
+    // Less than the smallest block malloc hands out (32 bytes) once per icon.
+    const qint64 limit = qint64(cycles) * 32 * 3 / 4;
+    QVERIFY2(growth < limit, qPrintable(QStringLiteral("heap grew by %1 bytes, more than %2").arg(growth).arg(limit)));
 }
 
 void tst_TrayCycles::statusNotifierIconsShown_data()
@@ -204,12 +272,14 @@ void tst_TrayCycles::statusNotifierIconsShown()
     QFETCH(QByteArray, session);
     setUp(classicTray, session);
 
-    const size_t before = heapInUse();
+    size_t before = 0;
+    QVERIFY(heapInUse(before));
     registrations = 0;
     dockRequests = 0;
     for (int i = 0; i < shownStatusNotifierCycles; ++i)
         QVERIFY2(cycle(true, true, i % 2 == 0), qPrintable(QStringLiteral("icon %1").arg(i)));
-    const size_t after = heapInUse();
+    size_t after = 0;
+    QVERIFY(heapInUse(after));
     // Every icon reached the watcher, none of them the classic tray.
     QCOMPARE(registrations, shownStatusNotifierCycles);
     QCOMPARE(dockRequests, 0);
