@@ -105,8 +105,10 @@ void tst_SettingsReload::initTestCase()
     settingsProperty = client.atom(settingsPropertyName());
     QCOMPARE(QApplication::style()->objectName(), QStringLiteral("fusion"));
     QCOMPARE(windowColor(), initial.color);
-    // Qt settles the icon theme at its first use, as an application with icons does at once.
-    QCOMPARE(QIcon::themeName(), QStringLiteral("zel-velmo-flat"));
+    // Qt settles the icon theme at its first use, as an application with icons
+    // does at once. The default theme is installed nowhere here, so Qt is told
+    // its fallback.
+    QCOMPARE(QIcon::themeName(), QStringLiteral("hicolor"));
 }
 
 void tst_SettingsReload::settingsAtomNamesTheDisplay()
