@@ -12,6 +12,8 @@ benchmarks on.
 - Real applications (Qt Linguist, Qt Assistant, Qt Designer) run from their
   start to their first exposed window under zel, generic and qt5ct, with the
   default settings and with the same icon theme, font and style for all.
+- With --qt6-build, the probe built for Qt 6 the same way, under zel, Qt 6's
+  generic theme, the bare plugin, qt6ct and Qt 6's gtk3 theme.
 - In-process: the QtTest benchmarks zel-bench-theme, zel-bench-filter and
   zel-bench-reload, for wall time and under callgrind.
 
@@ -46,7 +48,16 @@ def measure_all(args):
             raise Failure("%s is missing: scripts/install-deps.sh --bench installs it" % tool)
     build = Build(args.build)
     build.check()
+    if build.qt_major != 5:
+        raise Failure("--build must be a Qt 5 build tree (Qt %d here); a Qt 6 one goes to --qt6-build" % build.qt_major)
     symbols = Symbols(build)
+    qt6 = None
+    if args.qt6_build:
+        qt6 = Build(args.qt6_build)
+        if qt6.qt_major != 6:
+            raise Failure("--qt6-build must be configured with -DZEL_QT_MAJOR=6 (Qt %d here)" % qt6.qt_major)
+        qt6.check(probe_only=True)
+        qt6_symbols = Symbols(qt6)
 
     started = datetime.datetime.now(datetime.timezone.utc)
     clock = time.monotonic()
@@ -54,6 +65,10 @@ def measure_all(args):
     try:
         raw = {"symbols": symbols.as_dict()}
         raw["probe"] = measure.measure_probe(build, symbols, pool, args.pairs, args.callgrind_runs)
+        if qt6:
+            raw["symbols qt6"] = qt6_symbols.as_dict()
+            raw["probe qt6"] = measure.measure_probe(qt6, qt6_symbols, pool, args.pairs, args.callgrind_runs,
+                                                     measure.QT6_PROBE_THEMES, "Qt 6 probe")
         raw["in-process"] = measure.measure_in_process(build, pool, args.reload_rounds)
         if args.app_rounds > 0:
             if not os.access(QTDIAG, os.X_OK):
@@ -70,7 +85,8 @@ def measure_all(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--build", help="the build tree")
+    parser.add_argument("--build", help="the build tree (Qt 5)")
+    parser.add_argument("--qt6-build", help="a Qt 6 build tree (-DZEL_QT_MAJOR=6) whose probe to measure too")
     parser.add_argument("--output", required=True, help="the results file to write")
     parser.add_argument("--command", default="./scripts/bench.sh", help="the command to quote in the results")
     parser.add_argument("--pairs", type=int, default=40, help="wall-time runs of the probe per theme")

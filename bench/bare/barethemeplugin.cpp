@@ -1,6 +1,6 @@
 #include "barethemeplugin.h"
 
-#include <QtThemeSupport/private/qgenericunixthemes_p.h>
+#include <private/qgenericunixthemes_p.h>
 
 namespace {
 

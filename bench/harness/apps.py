@@ -23,7 +23,7 @@ import subprocess
 import time
 
 from .common import Home, env_command, fail, log, rotated, run
-from .measure import callgrind_objects, callgrind_total, inclusive_costs
+from .measure import callgrind_objects, callgrind_total, cost_difference, inclusive_costs
 
 APPLICATIONS = (
     ("Qt Linguist", "/usr/lib/qt5/bin/linguist"),
@@ -178,6 +178,16 @@ def measure_applications(build, symbols, pool, rounds, runs, qtdiag):
         annotated = pool.map(lambda item: inclusive_costs(item[1], list(names.values())), medians)
         for (key, _), costs in zip(medians, annotated):
             raw["parts"][key] = {part: costs[name] for part, name in names.items()}
+
+        # Where zel's instructions differ from those of the theme its target
+        # compares it with: generic with the default settings, qt5ct with the same.
+        log("applications: where the instructions go ...")
+        median_of = dict(medians)
+        compared = [(config, app, other) for config, other in (("default", "generic"), ("same", "qt5ct"))
+                    for app, _ in APPLICATIONS]
+        differences = pool.map(lambda item: cost_difference(median_of["%s|%s|zel" % item[:2]],
+                                                            median_of["%s|%s|%s" % item]), compared)
+        raw["differences"] = {"%s|%s|%s" % item: difference for item, difference in zip(compared, differences)}
     finally:
         for home in homes.values():
             home.remove()

@@ -70,9 +70,19 @@ class Build:
         self.plugin = os.path.join(self.plugin_path, "platformthemes", "libzelplatformtheme.so")
         self.bare_plugin_path = os.path.join(bench, "plugins")
         self.bare_plugin = os.path.join(self.bare_plugin_path, "platformthemes", "libzelbenchbare.so")
+        self.qt_major = 5
+        try:
+            with open(os.path.join(self.dir, "CMakeCache.txt")) as file:
+                for line in file:
+                    if line.startswith("ZEL_QT_MAJOR:"):
+                        self.qt_major = int(line.split("=", 1)[1].strip())
+        except (OSError, ValueError):
+            fail("%s is not a build tree of this project (no readable CMakeCache.txt)" % self.dir)
 
-    def check(self):
-        for program in (self.probe, self.bench_theme, self.bench_filter, self.bench_reload, self.firstmap):
+    def check(self, probe_only=False):
+        programs = (self.probe,) if probe_only else (
+            self.probe, self.bench_theme, self.bench_filter, self.bench_reload, self.firstmap)
+        for program in programs:
             if not os.access(program, os.X_OK):
                 fail("%s is not built" % program)
         for plugin in (self.plugin, self.bare_plugin):
@@ -84,7 +94,9 @@ class Build:
 # "generic") is what Qt creates by itself when no desktop is named and no key
 # is set, so its runs set none: they differ from the others by that variable
 # alone. The bare theme sits in a plugin directory of its own.
-THEME_KEYS = {"zel": "zel", "generic": None, "bare": "zelbenchbare", "qt5ct": "qt5ct"}
+# Under Qt 6 the peers are qt6ct and Qt 6's own gtk3 theme.
+THEME_KEYS = {"zel": "zel", "generic": None, "bare": "zelbenchbare", "qt5ct": "qt5ct", "qt6ct": "qt6ct",
+              "gtk3": "gtk3"}
 
 
 class Home:

@@ -79,13 +79,13 @@ def probe_figures(probe):
         "instructions": medians,
         "ratio to generic": {theme: medians[theme] / medians["generic"] for theme in themes},
         "zel to bare": medians["zel"] / medians["bare"],
-        "zel to qt5ct": medians["zel"] / medians["qt5ct"],
+        "zel to": {theme: medians["zel"] / medians[theme] for theme in themes},
         "without files": {theme: median(values) for theme, values in bare_files.items()},
         "ratio without files": median(bare_files["zel"]) / median(bare_files["generic"]),
         "wall": {theme: summary(wall[theme]["wall"]) for theme in themes},
         "wall ratio": wall_medians["zel"] / wall_medians["generic"],
         "wall ratio to bare": wall_medians["zel"] / wall_medians["bare"],
-        "wall ratio to qt5ct": wall_medians["zel"] / wall_medians["qt5ct"],
+        "wall ratio to": {theme: wall_medians["zel"] / wall_medians[theme] for theme in themes},
         "wall pair ratio": median(pair_ratios),
         "cpu": cpu_medians,
         "cpu ratio": cpu_medians["zel"] / cpu_medians["generic"],
@@ -171,7 +171,7 @@ def application_figures(apps):
     return figures
 
 
-def targets(probe, inproc, apps):
+def targets(probe, inproc, apps, qt6=None):
     """Every target with its verdict, in the order the results show them."""
     result = {
         "startup": verdict(probe["ratio to generic"]["zel"], STARTUP_INSTRUCTION_RATIO_MAX),
@@ -182,8 +182,16 @@ def targets(probe, inproc, apps):
         "record answer": verdict(inproc["slowest record answer"]["ns"], RECORD_ANSWER_NS_MAX),
         "reload": verdict(inproc["reload ratio"], RELOAD_RATIO_MAX),
         "probe to bare": verdict(probe["zel to bare"], PROBE_RATIO_TO_BARE_MAX),
-        "probe to qt5ct": verdict(probe["zel to qt5ct"], 1.0),
+        "probe to qt5ct": verdict(probe["zel to"]["qt5ct"], 1.0),
     }
+    if qt6 is not None:
+        # At least as far ahead of Qt 6's generic theme as the Qt 5 start-up is
+        # of Qt 5's, and ahead of qt6ct.
+        result["qt6 startup"] = verdict(qt6["ratio to generic"]["zel"], probe["ratio to generic"]["zel"])
+        result["qt6 to qt6ct"] = verdict(qt6["zel to"]["qt6ct"], 1.0)
+        result["qt6 to gtk3"] = verdict(qt6["zel to"]["gtk3"], 1.0)
+        result["qt6 to bare"] = verdict(qt6["zel to bare"], PROBE_RATIO_TO_BARE_MAX)
+        result["qt6 construction goal"] = verdict(qt6["construction share"], CONSTRUCTION_SHARE_GOAL)
     if apps is not None:
         for key, entry in apps.items():
             config, app = key.split("|")
@@ -198,4 +206,6 @@ def compute(raw):
     probe = probe_figures(raw["probe"])
     inproc = in_process_figures(raw["in-process"])
     apps = application_figures(raw["applications"]) if raw.get("applications") else None
-    return {"probe": probe, "in-process": inproc, "applications": apps, "targets": targets(probe, inproc, apps)}
+    qt6 = probe_figures(raw["probe qt6"]) if raw.get("probe qt6") else None
+    return {"probe": probe, "probe qt6": qt6, "in-process": inproc, "applications": apps,
+            "targets": targets(probe, inproc, apps, qt6)}

@@ -56,6 +56,8 @@ def describe(build_dir):
         "compiler": compiler, "build type": build_type,
         "valgrind": _version(["valgrind", "--version"]), "hyperfine": _version(["hyperfine", "--version"]),
         "qt5ct": _package_version("qt5ct"), "qttools": _package_version("qttools5-dev-tools"),
+        "qt6": _package_version("libqt6core6"), "qt6ct": _package_version("qt6ct"),
+        "qt6 gtk3": _package_version("qt6-gtk-platformtheme"),
         "screen": screen, "revision": revision or "unknown",
     }
 

@@ -13,12 +13,16 @@ import xml.etree.ElementTree as ElementTree
 from concurrent.futures import ThreadPoolExecutor
 
 from .common import Home, alternating, env_command, fail, log, run
-from .symbols import matches_annotation
+from .symbols import annotation_name, matches_annotation
 
 PROBE_THEMES = ("zel", "generic", "bare", "qt5ct")
+# The probe built for Qt 6 is compared with Qt 6's peers.
+QT6_PROBE_THEMES = ("zel", "generic", "bare", "qt6ct", "gtk3")
 # The class Qt must have created under each (the end of its demangled name).
 PROBE_THEME_CLASSES = {"zel": "ZelPlatformTheme", "generic": "QGenericUnixTheme", "bare": "BareTheme",
-                       "qt5ct": "Qt5CTPlatformTheme"}
+                       "qt5ct": "Qt5CTPlatformTheme", "qt6ct": "Qt6CTPlatformTheme", "gtk3": "QGtk3Theme"}
+# How many functions and objects a breakdown of a difference lists.
+BREAKDOWN_ROWS = 10
 # The part of the probe's start-up that differs most between themes: the
 # button box's standard icons.
 BUTTON_BOX_PARTS = ("button box", "icon look-up", "image decoding")
@@ -29,6 +33,8 @@ FILTER_TARGETS = ("QObject", "QWidget")
 _ANNOTATION_LINE = re.compile(r"^\s*([\d,]+)\s+(?:\(\s*[\d.]+%\)\s+)?(\S.*)$")
 RELOAD_ROWS = ("theme reload, unchanged files", "theme reload, changed files",
                "Qt alone: setStyle, setFont, theme change", "the notification alone")
+# The rows that share a process.
+RELOAD_GROUPS = (RELOAD_ROWS[:2], RELOAD_ROWS[2:])
 
 
 def callgrind_total(path):
@@ -71,6 +77,66 @@ def inclusive_costs(path, names):
             if matches_annotation(match.group(2), name):
                 costs[name] = max(costs[name], int(match.group(1).replace(",", "")))
     return costs
+
+
+def _annotated(path, inclusive):
+    """Costs per function ({name: count}) and, of self costs, per object, from
+    callgrind_annotate. The file a function's lines came from is dropped: an
+    inclusive cost is the largest entry of the function (its whole body), a
+    self cost the sum of its entries."""
+    output = run(["callgrind_annotate", "--inclusive=%s" % ("yes" if inclusive else "no"), "--threshold=100",
+                  path]).stdout
+    functions, objects = {}, {}
+    for line in output.splitlines():
+        match = _ANNOTATION_LINE.match(line)
+        if not match or "PROGRAM TOTALS" in match.group(2):
+            continue
+        entry, count = match.group(2), int(match.group(1).replace(",", ""))
+        where = entry.rsplit(" [", 1)[1][:-1] if entry.endswith("]") else "?"
+        name = re.sub(r"^[^:]*:(?!:)", "", annotation_name(entry), count=1)
+        # A self-cost listing may carry the call count: "name (3x)".
+        name = re.sub(r" \(\d+x\)$", "", name)
+        if inclusive:
+            functions[name] = max(functions.get(name, 0), count)
+        else:
+            functions[name] = functions.get(name, 0) + count
+            objects[os.path.basename(where)] = objects.get(os.path.basename(where), 0) + count
+    return functions, objects
+
+
+def _largest_differences(first, second, limit, below=None):
+    """[name, first, second] rows of the largest differences, those of an entry
+    that reaches `below` in either left out (the call stack every start-up shares)."""
+    rows = [[name, first.get(name, 0), second.get(name, 0)] for name in set(first) | set(second)]
+    if below is not None:
+        rows = [row for row in rows if max(row[1], row[2]) < below]
+    rows.sort(key=lambda row: (-abs(row[1] - row[2]), row[0]))
+    return rows[:limit]
+
+
+def cost_difference(first, second):
+    """Where two runs' instructions differ: the functions whose inclusive costs
+    differ most (below half of the start-up), and the self costs by function
+    and by shared object, which add up to the totals."""
+    totals = [callgrind_total(first), callgrind_total(second)]
+    inclusive = [_annotated(path, True)[0] for path in (first, second)]
+    own = [_annotated(path, False) for path in (first, second)]
+    return {
+        "totals": totals,
+        "inclusive": _largest_differences(inclusive[0], inclusive[1], BREAKDOWN_ROWS, below=min(totals) // 2),
+        "self": _largest_differences(own[0][0], own[1][0], BREAKDOWN_ROWS),
+        "objects": _largest_differences(own[0][1], own[1][1], BREAKDOWN_ROWS),
+    }
+
+
+def largest_inside(path, limit=BREAKDOWN_ROWS):
+    """The functions with the largest inclusive costs in a run collected inside
+    one function, that function and what encloses it left out."""
+    total = callgrind_total(path)
+    costs = _annotated(path, True)[0]
+    rows = sorted(([name, count] for name, count in costs.items() if count < 0.9 * total),
+                  key=lambda row: (-row[1], row[0]))
+    return {"total": total, "functions": rows[:limit]}
 
 
 class CallgrindPool:
@@ -148,40 +214,61 @@ def probe_instructions(pool, home, probe, themes, runs, label):
 
 def collected_inside(pool, home, probe, symbols, keys):
     """Instructions spent inside each given function (and all it calls) during
-    one start-up under zel, each collected alone."""
+    one start-up under zel, each collected alone, and the files of those runs."""
     def one(key):
         toggles = ["--collect-atstart=no", "--toggle-collect=" + symbols[key]]
-        return callgrind_total(_callgrind_probe(home, probe, "zel", "inside-" + key.replace(" ", "-"), toggles))
-    return dict(zip(keys, pool.map(one, keys)))
+        return _callgrind_probe(home, probe, "zel", "inside-" + key.replace(" ", "-"), toggles)
+    files = dict(zip(keys, pool.map(one, keys)))
+    return {key: callgrind_total(path) for key, path in files.items()}, files
 
 
-def measure_probe(build, symbols, pool, pairs, runs):
-    """Everything about the probe's start-up, as raw figures."""
+def measure_probe(build, symbols, pool, pairs, runs, themes=PROBE_THEMES, label="probe"):
+    """Everything about the probe's start-up under the given themes, as raw
+    figures; zel, generic and bare must be among them."""
     home = Home.with_fixtures(build)
     bare = Home(build)
     try:
-        log("probe: checking which theme Qt creates ...")
-        seen = probe_report(home, build.probe, PROBE_THEMES)
+        log("%s: checking which theme Qt creates ..." % label)
+        seen = probe_report(home, build.probe, themes)
         bare_seen = probe_report(bare, build.probe, ("zel", "generic"))
 
-        log("probe: wall time, %d runs per theme ..." % pairs)
-        wall = probe_wall_time(home, build.probe, PROBE_THEMES, pairs, warmup=4)
+        log("%s: wall time, %d runs per theme ..." % (label, pairs))
+        wall = probe_wall_time(home, build.probe, themes, pairs, warmup=4)
 
-        log("probe: instructions, %d callgrind runs per theme ..." % runs)
-        totals, median_files = probe_instructions(pool, home, build.probe, PROBE_THEMES, runs, "fixtures")
+        log("%s: instructions, %d callgrind runs per theme ..." % (label, runs))
+        totals, median_files = probe_instructions(pool, home, build.probe, themes, runs, "fixtures")
         bare_totals, _ = probe_instructions(pool, bare, build.probe, ("zel", "generic"), runs, "nofiles")
-        inside = collected_inside(pool, home, build.probe, symbols,
-                                  ["theme constructor", "theme postInit", "theme event filter"])
+        inside, inside_files = collected_inside(pool, home, build.probe, symbols,
+                                                ["theme constructor", "theme postInit", "theme event filter"])
         names = [symbols[key] for key in CONSTRUCTION_PARTS + BUTTON_BOX_PARTS]
         annotated = pool.map(lambda theme: inclusive_costs(median_files[theme], names), ("zel", "generic"))
         by_key = {key: symbols[key] for key in CONSTRUCTION_PARTS + BUTTON_BOX_PARTS}
         parts = {theme: {key: costs[name] for key, name in by_key.items()}
                  for theme, costs in zip(("zel", "generic"), annotated)}
+
+        log("%s: where the instructions go ..." % label)
+        # zel against every other theme's median run, and the largest parts of
+        # the theme's construction.
+        others = [theme for theme in themes if theme != "zel"]
+        jobs = [("difference", theme) for theme in others] + [("inside", "theme constructor"),
+                                                             ("inside", "theme postInit")]
+
+        def breakdown(job):
+            kind, what = job
+            if kind == "difference":
+                return cost_difference(median_files["zel"], median_files[what])
+            return largest_inside(inside_files[what])
+        results = dict(zip(jobs, pool.map(breakdown, jobs)))
+        differences = {theme: results[("difference", theme)] for theme in others}
+        construction = {key: results[("inside", key)] for key in ("theme constructor", "theme postInit")}
     finally:
         home.remove()
         bare.remove()
     return {
-        "themes": list(PROBE_THEMES),
+        "qt major": build.qt_major,
+        "differences": differences,
+        "construction breakdown": construction,
+        "themes": list(themes),
         "seen": seen,
         "seen without files": bare_seen,
         "wall": wall,
@@ -239,23 +326,37 @@ def measure_in_process(build, pool, reload_rounds):
         for kind in FILTER_KINDS:
             filter_wall.update(qtest(build.bench_filter, ["-median", "5"] + rows(kind), env))
 
+        # Qt alone sets the application's own style, which the theme then
+        # leaves alone at a reload: the theme's reloads and Qt alone run in
+        # processes of their own, alternating, so that every reload is whole.
         log("in-process: reload, %d rounds ..." % reload_rounds)
         reload_wall = []
         for index in range(reload_rounds):
-            order = alternating(RELOAD_ROWS, index)
-            reload_wall.append(qtest(build.bench_reload, ["-median", "5"] + ["apply:" + row for row in order], env))
+            result = {}
+            for group in alternating(RELOAD_GROUPS, index):
+                order = alternating(group, index)
+                result.update(qtest(build.bench_reload, ["-median", "5"] + ["apply:" + row for row in order], env))
+            reload_wall.append(result)
 
         log("in-process: all of them under callgrind ...")
         # A reload goes through the event loop and the server's notification,
         # whose batching varies a little from pass to pass: ten passes each.
-        jobs = [(build.bench_theme, [])] + [(build.bench_filter, rows(kind)) for kind in FILTER_KINDS] + \
-               [(build.bench_reload, ["-iterations", "10"])]
-        results = pool.map(lambda job: qtest(job[0], job[1], env, callgrind=True), jobs)
-        theme_instr = results[0]
+        # The reload processes share the display's root window, so they run
+        # one after the other, never side by side.
+        def reloads():
+            result = {}
+            for group in RELOAD_GROUPS:
+                result.update(qtest(build.bench_reload, ["-iterations", "10"] + ["apply:" + row for row in group],
+                                    env, callgrind=True))
+            return result
+        jobs = [reloads] + [lambda: qtest(build.bench_theme, [], env, callgrind=True)] + \
+               [(lambda kind=kind: qtest(build.bench_filter, rows(kind), env, callgrind=True)) for kind in FILTER_KINDS]
+        results = pool.map(lambda job: job(), jobs)
+        reload_instr = results[0]
+        theme_instr = results[1]
         filter_instr = {}
-        for part in results[1:-1]:
+        for part in results[2:]:
             filter_instr.update(part)
-        reload_instr = results[-1]
     finally:
         home.remove()
     return {

@@ -65,8 +65,11 @@ def header(doc, raw):
             "- System: Debian %s, Linux %s (%s)" % (machine["debian"], machine["kernel"], machine["arch"]),
             "- Qt %s; %s; build type %s" % (machine["qt"], machine["compiler"], machine["build type"]),
             "- %s; %s; qt5ct %s; Qt tools %s; private Xvfb, screen %s" % (
-                machine["valgrind"], machine["hyperfine"], machine["qt5ct"], machine["qttools"], machine["screen"]),
-            "")
+                machine["valgrind"], machine["hyperfine"], machine["qt5ct"], machine["qttools"], machine["screen"]))
+    if raw.get("probe qt6"):
+        doc.add("- Qt 6 (the probe built for it): Qt %s; qt6ct %s; Qt 6's gtk3 theme %s" % (
+            machine.get("qt6", "unknown"), machine.get("qt6ct", "unknown"), machine.get("qt6 gtk3", "unknown")))
+    doc.add("")
 
 
 def main_targets(doc, raw, figures):
@@ -84,7 +87,7 @@ def main_targets(doc, raw, figures):
         ["start-up instructions, zel ÷ a bare plugin (bench/bare: the generic theme answering button-box icons "
          "false), same run", "**%s**" % fmt_ratio(probe["zel to bare"]), "≤ %.3f" % PROBE_RATIO_TO_BARE_MAX,
          fmt_verdict(targets["probe to bare"], fmt_ratio)],
-        ["start-up instructions, zel ÷ qt5ct (qt5ct with its defaults)", "**%s**" % fmt_ratio(probe["zel to qt5ct"]),
+        ["start-up instructions, zel ÷ qt5ct (qt5ct with its defaults)", "**%s**" % fmt_ratio(probe["zel to"]["qt5ct"]),
          "≤ 1.000", fmt_verdict(targets["probe to qt5ct"], fmt_ratio)],
         ["start-up wall time, zel ÷ generic (median of %d each; median of pairwise ratios %s)" % (
             pairs, fmt_ratio(probe["wall pair ratio"])), "**%s**" % fmt_ratio(probe["wall ratio"]), "none", "—"],
@@ -110,6 +113,35 @@ def main_targets(doc, raw, figures):
          fmt_verdict(targets["reload"], fmt_ratio)],
         ["the same in instructions (callgrind)", "**%s**" % fmt_ratio(inproc["reload instruction ratio"]), "—", "—"],
     ])
+    qt6 = figures.get("probe qt6")
+    if qt6:
+        runs6 = len(raw["probe qt6"]["instructions"]["zel"])
+        pairs6 = len(raw["probe qt6"]["wall"]["zel"]["wall"])
+        doc.add("The probe built for Qt 6 (a Qt 6 build tree, `-DZEL_QT_MAJOR=6`), in the same run and the same way, "
+                "against Qt 6's generic theme, the bare plugin built for Qt 6, qt6ct and Qt 6's gtk3 theme "
+                "(details: below). The Qt 6 start-up should be at least as far ahead of Qt 6's generic theme as the "
+                "Qt 5 one is of Qt 5's, and ahead of qt6ct.", "")
+        doc.table(["measure (Qt 6)", "measured", "target", "verdict"], [
+            ["start-up instructions, zel ÷ generic (callgrind, median of %d each)" % runs6,
+             "**%s**" % fmt_ratio(qt6["ratio to generic"]["zel"]),
+             "≤ %s (Qt 5's, above)" % fmt_ratio(probe["ratio to generic"]["zel"]),
+             fmt_verdict(targets["qt6 startup"], fmt_ratio)],
+            ["start-up instructions, zel ÷ qt6ct (qt6ct with its defaults)",
+             "**%s**" % fmt_ratio(qt6["zel to"]["qt6ct"]), "≤ 1.000", fmt_verdict(targets["qt6 to qt6ct"], fmt_ratio)],
+            ["start-up instructions, zel ÷ Qt 6's gtk3 theme", "**%s**" % fmt_ratio(qt6["zel to"]["gtk3"]),
+             "≤ 1.000", fmt_verdict(targets["qt6 to gtk3"], fmt_ratio)],
+            ["start-up instructions, zel ÷ the bare plugin, same run", "**%s**" % fmt_ratio(qt6["zel to bare"]),
+             "≤ %.3f" % PROBE_RATIO_TO_BARE_MAX, fmt_verdict(targets["qt6 to bare"], fmt_ratio)],
+            ["the same with no settings files at all, zel ÷ generic", "**%s**" % fmt_ratio(qt6["ratio without files"]),
+             "—", "—"],
+            ["start-up wall time, zel ÷ generic (median of %d each; median of pairwise ratios %s)" % (
+                pairs6, fmt_ratio(qt6["wall pair ratio"])), "**%s**" % fmt_ratio(qt6["wall ratio"]), "none", "—"],
+            ["start-up wall time, zel ÷ qt6ct; zel ÷ gtk3", "**%s**; **%s**" % (
+                fmt_ratio(qt6["wall ratio to"]["qt6ct"]), fmt_ratio(qt6["wall ratio to"]["gtk3"])), "none", "—"],
+            ["theme construction ÷ probe start-up", "**%s**" % fmt_share(qt6["construction share"]),
+             "≤ %.2f %%" % (100 * CONSTRUCTION_SHARE_GOAL),
+             fmt_verdict(targets["qt6 construction goal"], lambda v: "%.3f points" % (100 * v))],
+        ])
 
 
 def app_key(config, app):
@@ -168,8 +200,8 @@ def why(doc, raw, figures):
                 fmt_int(box["generic"]["button box"]), fmt_int(box["generic"]["icon look-up"]),
                 fmt_int(box["generic"]["image decoding"]), fmt_int(box["zel"]["button box"]),
                 fmt_int(probe["startup difference"])))
-    doc.add("- Construction: mostly the first settings load (≈ %s of %s instructions), which is also the "
-            "process's first use of QSettings; the change monitor and the URL handler of `postInit` take %s." % (
+    doc.add("- Construction: mostly the first settings load (≈ %s of %s instructions), the process's first "
+            "read of the settings files; the change monitor and the URL handler of `postInit` take %s." % (
                 fmt_int(probe["parts"]["loadSettings"]), fmt_int(probe["construction"]), fmt_int(probe["postInit"])))
     doc.add("- Event filter: for any event but PlatformSurface it makes one type comparison and returns. Qt's own "
             "dispatch to an application-wide filter that only returns costs %s instructions per event over a "
@@ -203,7 +235,6 @@ def why(doc, raw, figures):
 
 def probe_section(doc, raw, figures):
     probe_raw, probe = raw["probe"], figures["probe"]
-    themes = probe_raw["themes"]
     doc.add("## Start-up of the probe", "",
             "The probe (bench/probe) is a QApplication with a main window holding a push button, a line edit and an "
             "Ok/Cancel/Help button box; it quits once the window is exposed and painted. Every theme runs it with "
@@ -211,8 +242,23 @@ def probe_section(doc, raw, figures):
             "from nothing (no desktop variables, no session bus, `QT_PLUGIN_PATH` on the build tree) and differ only "
             "in `QT_QPA_PLATFORMTHEME`: \"zel\"; none for the generic theme (Qt's key for it is \"generic\", and "
             "with no desktop named Qt picks it by itself); \"zelbenchbare\" with `QT_PLUGIN_PATH` on the bare "
-            "plugin's own directory; \"qt5ct\" with qt5ct's defaults. Runs alternate between the themes.", "",
-            "What Qt made of it (`zel-bench-probe --report`):", "")
+            "plugin's own directory; \"qt5ct\" with qt5ct's defaults. Runs alternate between the themes.", "")
+    probe_tables(doc, probe_raw, probe)
+
+
+def qt6_probe_section(doc, raw, figures):
+    doc.add("## Start-up of the probe under Qt 6", "",
+            "The same probe, bare plugin and theme built for Qt 6 in a Qt 6 build tree, run the same way with the "
+            "same isolated home and environment: \"zel\"; none for Qt 6's generic theme; \"zelbenchbare\"; "
+            "\"qt6ct\" with qt6ct's defaults; \"gtk3\", Qt 6's own gtk3 theme (qt6-gtk-platformtheme), with no "
+            "GTK settings file. Runs alternate between the themes. Unlike qt5ct, qt6ct and the gtk3 theme answer "
+            "button-box icons true under Qt 6.", "")
+    probe_tables(doc, raw["probe qt6"], figures["probe qt6"])
+
+
+def probe_tables(doc, probe_raw, probe):
+    themes = probe_raw["themes"]
+    doc.add("What Qt made of it (`zel-bench-probe --report`):", "")
     doc.table([""] + themes, [[label] + [probe_raw["seen"][t].get(key, "?") for t in themes]
                               for key, label in (("theme", "theme object"), ("style", "widget style"),
                                                  ("buttonIcons", "button-box icons"))])
@@ -226,12 +272,12 @@ def probe_section(doc, raw, figures):
                 1000 * probe["wall"][t][k] for k in ("mean", "sd", "min", "max")) for t in themes],
             ["CPU time (user + system), median"] + [fmt_ms(probe["cpu"][t]) for t in themes]]
     doc.table([""] + themes, rows)
-    doc.add("Without settings files zel ÷ generic is %s. Wall time: zel ÷ generic %s, zel ÷ bare %s, "
-            "zel ÷ qt5ct %s." % (fmt_ratio(probe["ratio without files"]), fmt_ratio(probe["wall ratio"]),
-                                 fmt_ratio(probe["wall ratio to bare"]), fmt_ratio(probe["wall ratio to qt5ct"])), "")
+    doc.add("Without settings files zel ÷ generic is %s. Wall time: %s." % (
+        fmt_ratio(probe["ratio without files"]),
+        ", ".join("zel ÷ %s %s" % (t, fmt_ratio(probe["wall ratio to"][t])) for t in themes if t != "zel")), "")
     doc.add("The theme's own share of the zel start-up (callgrind, instructions; exact figures are collected inside "
             "the function alone, `--toggle-collect`, those marked ≈ come from `callgrind_annotate`). The first load "
-            "costs more than later ones: it is the process's first QSettings.", "")
+            "costs more than later ones: it is the process's first read of the settings files.", "")
     zel = probe["instructions"]["zel"]
     rows = [["constructor and queued `postInit` together", "**%s**" % fmt_int(probe["construction"]),
              "**%s**" % fmt_share(probe["construction share"])],
@@ -338,10 +384,13 @@ def in_process_section(doc, raw, figures):
             "### Reload", "",
             "A second X connection, the desktop's, changes the root-window property \"_QT_SETTINGS_TIMESTAMP_\" plus "
             "the display name; each measurement lasts until the application has received the server's notification, "
-            "the theme has reloaded (the style object is replaced) and all queued work is done (theme change, style "
+            "the theme has reloaded on the next turn of the event loop (notifications are merged into one reload; "
+            "its end shows in the style object being replaced) and all queued work is done (theme change, style "
             "and palette events, relayout, repaint). Qt alone reacts to a property of its own with setStyle, setFont "
             "and a theme change, through the same notification path; \"the notification alone\" is a property "
-            "nothing reacts to beyond counting it.", "")
+            "nothing reacts to beyond counting it. Qt alone sets a style of the application's own, after which the "
+            "theme rightly leaves the style alone at a reload, so the theme's rows and Qt's run in processes of "
+            "their own, their order alternating.", "")
     rows = []
     for row in inproc["reload rows"]:
         wall = inproc["reload wall"][row]
@@ -352,6 +401,67 @@ def in_process_section(doc, raw, figures):
         fmt_ratio(v) for v in inproc["reload round ratios"]), "")
 
 
+def difference_tables(doc, difference, first, second):
+    """The tables of one callgrind comparison (harness.measure.cost_difference)."""
+    totals = difference["totals"]
+    doc.add("Totals: %s %s, %s %s, difference %s." % (first, fmt_int(totals[0]), second, fmt_int(totals[1]),
+                                                     fmt_signed(totals[0] - totals[1])), "")
+    for kind, label in (("inclusive", "function, inclusive (below half of the start-up)"),
+                        ("self", "function, self cost"), ("objects", "shared object, self cost")):
+        doc.table([label, first, second, "%s − %s" % (first, second)],
+                  [["`%s`" % name.replace("|", "\\|"), fmt_int(a), fmt_int(b), fmt_signed(a - b)]
+                   for name, a, b in difference[kind]])
+
+
+def fmt_signed(value):
+    return ("+" if value > 0 else "") + fmt_int(value)
+
+
+def remainder_section(doc, raw, figures):
+    """For every target not met: callgrind figures of where the remainder goes."""
+    targets = figures["targets"]
+    missed = []
+    apps_raw = raw.get("applications") or {}
+    for key, (other, config) in (("default", ("generic", "default settings")), ("same", ("qt5ct", "same settings"))):
+        for app in apps_raw.get("applications", []):
+            if not targets["%s|%s" % (key, app)]["met"] and "differences" in apps_raw:
+                missed.append(("%s, %s: zel against %s, median runs" % (app, config, other),
+                               apps_raw["differences"]["%s|%s|%s" % (key, app, other)], "zel", other))
+    for prefix, probe_key, label in (("", "probe", "the probe"), ("qt6 ", "probe qt6", "the Qt 6 probe")):
+        probe_raw = raw.get(probe_key)
+        if not probe_raw or "differences" not in probe_raw:
+            continue
+        peers = [("probe to bare" if not prefix else "qt6 to bare", "bare")]
+        if prefix:
+            peers += [("qt6 startup", "generic"), ("qt6 to qt6ct", "qt6ct"), ("qt6 to gtk3", "gtk3")]
+        for target, other in peers:
+            if not targets[target]["met"]:
+                missed.append(("%s: zel against %s, median runs" % (label[0].upper() + label[1:], other),
+                               probe_raw["differences"][other], "zel", other))
+    constructions = [(label, raw[key]) for target, key, label in (
+        ("construction goal", "probe", "the probe"), ("qt6 construction goal", "probe qt6", "the Qt 6 probe"))
+        if key in raw and target in targets and not targets[target]["met"]
+        and "construction breakdown" in raw[key]]
+    if not missed and not constructions:
+        return
+    doc.add("## Where the remainder goes", "",
+            "For each target not met, the callgrind figures of the difference: the functions whose inclusive costs "
+            "differ most (the call stack every start-up shares, half of it or more, left out), and the self costs "
+            "by function and by shared object, which add up to the difference of the totals.", "")
+    for title, difference, first, second in missed:
+        doc.add("### %s" % title, "")
+        difference_tables(doc, difference, first, second)
+    for label, probe_raw in constructions:
+        doc.add("### Construction of the theme in %s: the largest parts" % label, "",
+                "Collected inside the function alone (`--toggle-collect`); inclusive costs of what it calls.", "")
+        for key in ("theme constructor", "theme postInit"):
+            inside = probe_raw["construction breakdown"][key]
+            doc.table(["inside %s (%s in all)" % (key.replace("theme ", "the "), fmt_int(inside["total"])),
+                       "instructions", "share of it"],
+                      [["`%s`" % name.replace("|", "\\|"), fmt_int(count), "%.1f %%" % (100.0 * count / inside["total"])]
+                       for name, count in inside["functions"]])
+
+
 def render(raw, figures):
     doc = Document()
     header(doc, raw)
@@ -359,7 +469,10 @@ def render(raw, figures):
     if figures["applications"]:
         application_targets(doc, raw, figures)
     why(doc, raw, figures)
+    remainder_section(doc, raw, figures)
     probe_section(doc, raw, figures)
+    if figures.get("probe qt6"):
+        qt6_probe_section(doc, raw, figures)
     if figures["applications"]:
         applications_section(doc, raw, figures)
     in_process_section(doc, raw, figures)
@@ -368,9 +481,14 @@ def render(raw, figures):
 
 def summary_line(figures):
     probe, inproc = figures["probe"], figures["in-process"]
-    return ("start-up instructions zel/generic %s, zel/bare %s, wall %s; construction %s; filter +%s instr; "
+    line = ("start-up instructions zel/generic %s, zel/bare %s, wall %s; construction %s; filter +%s instr; "
             "slowest record answer %s; reload/Qt %s" % (
                 fmt_ratio(probe["ratio to generic"]["zel"]), fmt_ratio(probe["zel to bare"]),
                 fmt_ratio(probe["wall ratio"]), fmt_share(probe["construction share"]),
                 fmt_int(inproc["filter beyond passing"]), fmt_ns(inproc["slowest record answer"]["ns"]),
                 fmt_ratio(inproc["reload ratio"])))
+    qt6 = figures.get("probe qt6")
+    if qt6:
+        line += "; Qt 6 zel/generic %s, zel/qt6ct %s, zel/gtk3 %s" % (
+            fmt_ratio(qt6["ratio to generic"]["zel"]), fmt_ratio(qt6["zel to"]["qt6ct"]), fmt_ratio(qt6["zel to"]["gtk3"]))
+    return line

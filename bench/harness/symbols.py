@@ -15,20 +15,22 @@ import shutil
 from .common import fail, run
 
 # key: (where it is defined, qualified name, parameters or None for "the only one")
-# "plugin" is the theme's module (the generic base comes with it, linked in
-# statically); the others are Qt's shared libraries as the probe loads them.
+# "plugin" is the theme's module; "unix theme" is where the generic base lives:
+# the module under Qt 5, which links it in statically from the theme-support
+# module, and Qt Gui under Qt 6, which exports it. "Gui" and "Widgets" are Qt's
+# shared libraries of the build's Qt major version, as the probe loads them.
 TABLE = {
     "theme constructor": ("plugin", "ZelPlatformTheme::ZelPlatformTheme", ""),
     "theme postInit": ("plugin", "ZelPlatformTheme::postInit", ""),
     "theme event filter": ("plugin", "ZelPlatformTheme::eventFilter", None),
     "loadSettings": ("plugin", "ZelPlatformTheme::loadSettings", ""),
     "loadZelSettings": ("plugin", "ZelPlatformTheme::loadZelSettings", ""),
-    "generic base": ("plugin", "QGenericUnixTheme::QGenericUnixTheme", ""),
-    "theme change": ("libQt5Gui", "QGuiApplicationPrivate::processThemeChanged", None),
-    "first expose": ("libQt5Gui", "QGuiApplicationPrivate::processExposeEvent", None),
-    "icon look-up": ("libQt5Gui", "QIconLoader::loadIcon", None),
-    "image decoding": ("libQt5Gui", "QImageReader::read", "QImage*"),
-    "button box": ("libQt5Widgets", "QDialogButtonBox::QDialogButtonBox",
+    "generic base": ("unix theme", "QGenericUnixTheme::QGenericUnixTheme", ""),
+    "theme change": ("Gui", "QGuiApplicationPrivate::processThemeChanged", None),
+    "first expose": ("Gui", "QGuiApplicationPrivate::processExposeEvent", None),
+    "icon look-up": ("Gui", "QIconLoader::loadIcon", None),
+    "image decoding": ("Gui", "QImageReader::read", "QImage*"),
+    "button box": ("Widgets", "QDialogButtonBox::QDialogButtonBox",
                    "QFlags<QDialogButtonBox::StandardButton>, QWidget*"),
 }
 
@@ -86,13 +88,15 @@ class Symbols:
         if not shutil.which("nm"):
             fail("nm is missing (binutils)")
         libraries = _libraries(build)
-        binaries = {"plugin": build.plugin}
+        qt = "libQt%d" % build.qt_major
+        binaries = {"plugin": build.plugin, "Gui": libraries.get(qt + "Gui"), "Widgets": libraries.get(qt + "Widgets"),
+                    "unix theme": build.plugin if build.qt_major == 5 else libraries.get(qt + "Gui")}
         self.names = {}
         cache = {}
         for key, (where, qualified, parameters) in TABLE.items():
-            path = binaries.get(where) or libraries.get(where)
+            path = binaries.get(where)
             if not path:
-                fail("the probe loads no %s, which defines %s" % (where, qualified))
+                fail("the probe loads no Qt %d %s, which defines %s" % (build.qt_major, where, qualified))
             if path not in cache:
                 cache[path] = _defined_names(path)
             matches = sorted({name for name in cache[path]

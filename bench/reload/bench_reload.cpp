@@ -8,6 +8,7 @@
 
 #include "benchhome.h"
 #include "loadedtheme.h"
+#include "nativeeventresult.h"
 #include "probewindow.h"
 
 #include <QAbstractNativeEventFilter>
@@ -42,7 +43,7 @@ void settle()
 class QtAloneFilter : public QAbstractNativeEventFilter
 {
 public:
-    bool nativeEventFilter(const QByteArray &eventType, void *message, long *) override
+    bool nativeEventFilter(const QByteArray &eventType, void *message, NativeEventResult *) override
     {
         if (eventType != "xcb_generic_event_t")
             return false;
@@ -104,6 +105,7 @@ private:
     bool changeAndWait(Apply apply);
 
     static bool homeReady;
+    bool qtAloneRan = false;
     ZelPlatformTheme *theme = nullptr;
     std::unique_ptr<ProbeWindow> window;
     std::unique_ptr<xcb_connection_t, ConnectionCloser> desktop;
@@ -218,7 +220,6 @@ void BenchReload::initTestCase()
     QVERIFY(changeAndWait(Apply::ThemeReloadChanged));
     QCOMPARE(QApplication::font().pointSize(), 10);
     QCOMPARE(QApplication::style()->objectName(), QStringLiteral("fusion"));
-    QVERIFY(changeAndWait(Apply::QtAlone));
     QVERIFY(changeAndWait(Apply::RoundTrip));
 }
 
@@ -241,6 +242,14 @@ void BenchReload::apply_data()
 void BenchReload::apply()
 {
     QFETCH(Apply, apply);
+    // Qt alone sets a style of the application's own, and from then on the
+    // theme leaves the application's style alone at a reload, as it must: a
+    // reload after it would not be a whole one. Its rows and the theme's run in
+    // processes of their own.
+    if (apply == Apply::QtAlone)
+        qtAloneRan = true;
+    else if (apply != Apply::RoundTrip && qtAloneRan)
+        QFAIL("run Qt alone and the theme's reloads in separate processes");
     QBENCHMARK {
         if (!changeAndWait(apply))
             QFAIL("the application did not react to the property change");
