@@ -89,7 +89,7 @@ def _annotated(path, inclusive):
     functions, objects = {}, {}
     for line in output.splitlines():
         match = _ANNOTATION_LINE.match(line)
-        if not match or "PROGRAM TOTALS" in match.group(2):
+        if not match or "PROGRAM TOTALS" in match.group(2) or match.group(2).strip() == "events annotated":
             continue
         entry, count = match.group(2), int(match.group(1).replace(",", ""))
         where = entry.rsplit(" [", 1)[1][:-1] if entry.endswith("]") else "?"

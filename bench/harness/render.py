@@ -410,7 +410,11 @@ def difference_tables(doc, difference, first, second):
                         ("self", "function, self cost"), ("objects", "shared object, self cost")):
         doc.table([label, first, second, "%s − %s" % (first, second)],
                   [["`%s`" % name.replace("|", "\\|"), fmt_int(a), fmt_int(b), fmt_signed(a - b)]
-                   for name, a, b in difference[kind]])
+                   for name, a, b in difference[kind] if name != NOT_A_FUNCTION])
+
+
+# A line of callgrind_annotate's summary that older raw figures took for a function.
+NOT_A_FUNCTION = "events annotated"
 
 
 def fmt_signed(value):
@@ -448,8 +452,23 @@ def remainder_section(doc, raw, figures):
             "For each target not met, the callgrind figures of the difference: the functions whose inclusive costs "
             "differ most (the call stack every start-up shares, half of it or more, left out), and the self costs "
             "by function and by shared object, which add up to the difference of the totals.", "")
+    apps = figures.get("applications") or {}
     for title, difference, first, second in missed:
         doc.add("### %s" % title, "")
+        app = title.split(",")[0]
+        if second == "generic" and app_key("default", app) in apps:
+            entry = apps[app_key("default", app)]
+            totals = difference["totals"]
+            parts = entry["parts"]
+            doc.add("Reaching %.2f of generic would take %s instructions fewer (%.1f %% of zel's start-up). Icon "
+                    "look-ups (`QIconLoader::loadIcon`, inclusive) cost %s under zel and %s under generic, which "
+                    "look up the same icons in the same theme; image decoding %s and %s. qt5ct's lead is its icon "
+                    "look-ups, %s: with its defaults it names no icon theme, and Qt looks up no theme icon at all." % (
+                        APP_DEFAULT_RATIO_MAX, fmt_int(totals[0] - APP_DEFAULT_RATIO_MAX * totals[1]),
+                        100.0 * (totals[0] - APP_DEFAULT_RATIO_MAX * totals[1]) / totals[0],
+                        fmt_int(parts["zel"]["icon look-up"]), fmt_int(parts["generic"]["icon look-up"]),
+                        fmt_int(parts["zel"]["image decoding"]), fmt_int(parts["generic"]["image decoding"]),
+                        fmt_int(parts["qt5ct"]["icon look-up"])), "")
         difference_tables(doc, difference, first, second)
     for label, probe_raw in constructions:
         doc.add("### Construction of the theme in %s: the largest parts" % label, "",
@@ -459,7 +478,7 @@ def remainder_section(doc, raw, figures):
             doc.table(["inside %s (%s in all)" % (key.replace("theme ", "the "), fmt_int(inside["total"])),
                        "instructions", "share of it"],
                       [["`%s`" % name.replace("|", "\\|"), fmt_int(count), "%.1f %%" % (100.0 * count / inside["total"])]
-                       for name, count in inside["functions"]])
+                       for name, count in inside["functions"] if name != NOT_A_FUNCTION])
 
 
 def render(raw, figures):
