@@ -209,13 +209,14 @@ def why(doc, raw, figures):
             "walking the empty slot a removed filter leaves." % fmt_int(inproc["passing beyond none"]))
     doc.add("- Answers: direct reads of the record behind a virtual call; the slowest copies a string into the "
             "QVariant.")
-    doc.add("- Reload: of the %s instructions it spends beyond Qt alone, both loaders take %s (%s, unchanged files); "
-            "most of the rest is Qt comparing the re-read palette, a new object with the same colours, brush by "
-            "brush with the application's, where Qt alone hands it the very same palette object. The server's "
-            "notification itself, from the desktop's property change to the application's native event filter, "
-            "costs the application %s." % (
-                fmt_int(inproc["reload extra"]), fmt_int(inproc["loads"]["unchanged files"]["instructions"]),
-                fmt_ns(inproc["loads"]["unchanged files"]["ns"]), fmt_int(inproc["reload notification"])))
+    loads = inproc["loads"]["unchanged files"]["instructions"]
+    doc.add("- Reload: of the %s instructions it spends beyond Qt alone, both loaders take %s (%s, unchanged files, "
+            "measured apart in bench/theme); the remaining %s are mostly Qt comparing the re-read palette, a new "
+            "object with the same colours, brush by brush with the application's, where Qt alone hands it the very "
+            "same palette object. The server's notification itself, from the desktop's property change to the "
+            "application's native event filter, costs the application %s." % (
+                fmt_int(inproc["reload extra"]), fmt_int(loads), fmt_ns(inproc["loads"]["unchanged files"]["ns"]),
+                fmt_int(inproc["reload extra"] - loads), fmt_int(inproc["reload notification"])))
     apps = figures["applications"]
     if apps:
         apps_raw = raw["applications"]
