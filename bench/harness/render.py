@@ -211,9 +211,9 @@ def why(doc, raw, figures):
             "QVariant.")
     loads = inproc["loads"]["unchanged files"]["instructions"]
     doc.add("- Reload: of the %s instructions it spends beyond Qt alone, both loaders take %s (%s, unchanged files, "
-            "measured apart in bench/theme); the remaining %s are mostly Qt comparing the re-read palette, a new "
-            "object with the same colours, brush by brush with the application's, where Qt alone hands it the very "
-            "same palette object. The server's notification itself, from the desktop's property change to the "
+            "measured apart in bench/theme); the remaining %s are the rest of the theme's reload and what it asks "
+            "of Qt beyond Qt alone (the re-read palette, a new object, is compared brush by brush with the "
+            "application's). The server's notification itself, from the desktop's property change to the "
             "application's native event filter, costs the application %s." % (
                 fmt_int(inproc["reload extra"]), fmt_int(loads), fmt_ns(inproc["loads"]["unchanged files"]["ns"]),
                 fmt_int(inproc["reload extra"] - loads), fmt_int(inproc["reload notification"])))
