@@ -8,6 +8,7 @@
 #include <qpa/qplatformtheme.h>
 
 #include <limits>
+#include <utility>
 
 namespace ThemeRules {
 
@@ -64,7 +65,15 @@ int uiEffects(const QStringList &words)
     return bits;
 }
 
-QPalette palette(const QStringList &active, const QStringList &inactive, const QStringList &disabled)
+namespace {
+
+QColor paletteButtonColor()
+{
+    return QColor(0xdd, 0xdf, 0xe4);
+}
+
+QPalette paintedOver(QPalette result, const QStringList &active, const QStringList &inactive,
+                     const QStringList &disabled)
 {
     const struct {
         QPalette::ColorGroup group;
@@ -74,7 +83,6 @@ QPalette palette(const QStringList &active, const QStringList &inactive, const Q
         {QPalette::Inactive, inactive},
         {QPalette::Disabled, disabled},
     };
-    QPalette result(QColor(0xdd, 0xdf, 0xe4));
     QColor color;
     for (const auto &entry : groups) {
         const int count = qMin(entry.colors.size(), int(QPalette::NColorRoles));
@@ -88,7 +96,26 @@ QPalette palette(const QStringList &active, const QStringList &inactive, const Q
     // from the style for the application palette only, and from its built-in
     // defaults for the class palettes, so highlights would differ between widgets.
     QtVersion::markEveryBrushSet(result);
+    // As a new palette starts; a reused one may have been left on another group.
+    result.setCurrentColorGroup(QPalette::Active);
     return result;
+}
+
+} // namespace
+
+QPalette palette(const QStringList &active, const QStringList &inactive, const QStringList &disabled)
+{
+    return paintedOver(QPalette(paletteButtonColor()), active, inactive, disabled);
+}
+
+QPalette palette(const QStringList &active, const QStringList &inactive, const QStringList &disabled,
+                 QPalette reusable)
+{
+    const int roles = int(QPalette::NColorRoles);
+    const bool everyRole = active.size() >= roles && inactive.size() >= roles && disabled.size() >= roles;
+    // setBrush keeps a brush equal to the new one, so a reused palette whose
+    // colours did not change stays the very object Qt already holds.
+    return paintedOver(everyRole ? std::move(reusable) : QPalette(paletteButtonColor()), active, inactive, disabled);
 }
 
 QString textWithCommas(const QVariant &value)
@@ -160,6 +187,31 @@ bool isTabletStyle(const QString &styleOverride, const QString &styleName)
 QString applicationDirectory(const QString &applicationName, QLatin1String word)
 {
     return QLatin1String("/usr/share/") + applicationName + word;
+}
+
+QStringList iconThemeIndexFiles(const QString &name, const QStringList &searchPaths)
+{
+    // Formed as the icon loader forms them through QDir::path, which drops one
+    // closing separator and reads an empty path as ".".
+    const QString tail = QLatin1Char('/') + name + QLatin1String("/index.theme");
+    QStringList files;
+    files.reserve(searchPaths.size());
+    for (const QString &path : searchPaths) {
+        if (path.isEmpty())
+            files.append(QLatin1Char('.') + tail);
+        else if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+            files.append(path.leftRef(path.size() - 1) + tail);
+        else
+            files.append(path + tail);
+    }
+    return files;
+}
+
+QString iconThemeAnswer(const QString &name, const QStringList &existingIndexFiles, const QString &fallback)
+{
+    if (name.isEmpty() || fallback.isEmpty() || !existingIndexFiles.isEmpty())
+        return name;
+    return fallback;
 }
 
 } // namespace ThemeRules

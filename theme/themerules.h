@@ -44,6 +44,12 @@ int uiEffects(const QStringList &words);
 // three lists (one per role, in role order) over it and every role marked as set.
 QPalette palette(const QStringList &active, const QStringList &inactive, const QStringList &disabled);
 
+// The same palette, but where the lists give every role of all three groups,
+// painted over `reusable` instead: nothing derived would show, and deriving a
+// palette is most of the cost. The result equals the other form's either way.
+QPalette palette(const QStringList &active, const QStringList &inactive, const QStringList &disabled,
+                 QPalette reusable);
+
 // A value read as text. Unquoted, a description with commas reads as a list;
 // its commas are part of it.
 QString textWithCommas(const QVariant &value);
@@ -75,6 +81,18 @@ bool isTabletStyle(const QString &styleOverride, const QString &styleName);
 // The application's own directory under /usr/share for `word` ("/icons/" or
 // "/pics/"); the caller looks whether it exists.
 QString applicationDirectory(const QString &applicationName, QLatin1String word);
+
+// The files by which Qt's icon loader knows that the icon theme `name` is
+// installed: "index.theme" in the theme's folder under each search path, in
+// the order of the paths. The caller looks which of them exist.
+QStringList iconThemeIndexFiles(const QString &name, const QStringList &searchPaths);
+
+// The icon theme to name to Qt: `name` where one of its index files exists,
+// otherwise the fallback theme. Qt puts its fallback in place of a theme that
+// is installed nowhere and then searches the fallback a second time as that
+// theme's parent; named directly, the fallback is searched once, with the
+// same result. An empty name or fallback is left as it is.
+QString iconThemeAnswer(const QString &name, const QStringList &existingIndexFiles, const QString &fallback);
 
 } // namespace ThemeRules
 

@@ -14,13 +14,21 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeySequence>
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWindow>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/private/qiconloader_p.h>
+#include <QtWidgets/private/qapplication_p.h>
 #include <qpa/qplatformdialoghelper.h>
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qwindowsysteminterface.h>
+
+#include <utility>
 
 namespace {
 
@@ -39,14 +47,32 @@ QStringList withApplicationDirectory(QStringList paths, QLatin1String word)
     return paths;
 }
 
+// The icon theme's index files that exist on the search paths of Qt's icon
+// loader: the theme's own list and the resource folder the loader always adds.
+QStringList existingIconThemeIndexFiles(const QPlatformTheme &theme, const QString &name)
+{
+    QStringList found;
+    if (name.isEmpty())
+        return found;
+    QStringList paths = theme.themeHint(QPlatformTheme::IconThemeSearchPaths).toStringList();
+    paths.append(QStringLiteral(":/icons"));
+    const QStringList files = ThemeRules::iconThemeIndexFiles(name, paths);
+    for (const QString &file : files) {
+        if (QFileInfo::exists(file))
+            found.append(file);
+    }
+    return found;
+}
+
 bool isQApplication()
 {
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
+// The monitor calls this for every notification; see queueReload().
 void reloadTheme(ZelPlatformTheme *theme)
 {
-    theme->reloadSettings();
+    theme->queueReload();
 }
 
 } // namespace
@@ -62,11 +88,20 @@ ZelPlatformTheme::ZelPlatformTheme()
     , globalStrut(-1, -1)
 {
     loadSettings();
+    // Qt makes the application's first style from the names this one gives.
+    startupStyleName = styleName;
 
     QtVersion::applyGlobalStrut(globalStrut);
 
     if (X11::isPlatformX11())
         QCoreApplication::instance()->installEventFilter(this);
+
+    // Qt makes the theme inside the application's constructor, before the
+    // application's own code can run: a "help" handler the application
+    // registers itself comes later and replaces this one, as it would replace
+    // none without the theme.
+    urlHandler = new ZelUrlHandler;
+    QDesktopServices::setUrlHandler(QStringLiteral("help"), urlHandler, "openHelp");
 
     QWindowSystemInterface::handleThemeChange(nullptr);
     QMetaObject::invokeMethod(this, "postInit", Qt::QueuedConnection);
@@ -90,9 +125,49 @@ void ZelPlatformTheme::postInit()
         settingsMonitor = new SettingsChangeMonitor(this, reloadTheme);
         QCoreApplication::instance()->installNativeEventFilter(settingsMonitor);
     }
+}
 
-    urlHandler = new ZelUrlHandler;
-    QDesktopServices::setUrlHandler(QStringLiteral("help"), urlHandler, "openHelp");
+void ZelPlatformTheme::queueReload()
+{
+    // Another client can announce thousands of changes at once. They end in
+    // one reload on the next turn of the event loop, which reads what the
+    // files say by then; later notifications only find it pending.
+    if (reloadPending)
+        return;
+    reloadPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            reloadPending = false;
+            reloadSettings();
+        },
+        Qt::QueuedConnection);
+}
+
+bool ZelPlatformTheme::isGivenStyle(const QStyle *style) const
+{
+    if (!style)
+        return true;
+    if (styleHandedOver)
+        return style == givenStyle.data();
+    // Until the first reload the style is the one Qt made from this theme's
+    // names, unless the person named another (QT_STYLE_OVERRIDE, -style) or
+    // the application set its own; a proxy or a class of the application's
+    // carries no name of a style key.
+    const QString &override = QGuiApplicationPrivate::styleOverride;
+    if (!override.isEmpty() && style->objectName().compare(override, Qt::CaseInsensitive) == 0)
+        return false;
+    if (!startupStyleKeyKnown) {
+        const QStringList available = QStyleFactory::keys();
+        for (const QString &candidate : {startupStyleName, QStringLiteral("Plastique"), QStringLiteral("Fusion")}) {
+            if (available.contains(candidate, Qt::CaseInsensitive)) {
+                startupStyleKey = candidate.toLower();
+                break;
+            }
+        }
+        startupStyleKeyKnown = true;
+    }
+    return !startupStyleKey.isEmpty() && style->objectName() == startupStyleKey;
 }
 
 void ZelPlatformTheme::reloadSettings()
@@ -100,13 +175,42 @@ void ZelPlatformTheme::reloadSettings()
     if (!isQApplication())
         return;
 
+    // Only what the application still has from this theme follows the
+    // desktop; what the person or the application chose instead stays.
+    const bool followStyle = isGivenStyle(QApplicationPrivate::app_style);
+    const bool followFont = QApplication::font() == systemFont;
+    const QFont previousSmallFont = smallFont;
+    const int previousEffects = uiEffects;
+    const FontHash classFonts = *qt_app_fonts_hash();
+
     loadSettings();
-    QApplication::setStyle(styleName);
-    QApplication::setFont(systemFont);
-    // Setting the application font drops the fonts Qt took from the theme for
-    // small and mini text at start-up, and it does not take them again.
-    QApplication::setFont(smallFont, "QSmallFont");
-    QApplication::setFont(smallFont, "QMiniFont");
+    // Qt takes the icon theme's name only once; an application's own
+    // QIcon::setThemeName still wins.
+    QIconLoader::instance()->updateSystemTheme();
+
+    if (followStyle) {
+        // An unknown name leaves the style as it is, and still this theme's.
+        QApplication::setStyle(styleName);
+        givenStyle = QApplicationPrivate::app_style;
+        styleHandedOver = true;
+    }
+
+    // Setting the application font drops every class font; those the
+    // application set stay, and small and mini text follow while they are
+    // still the theme's.
+    if (followFont)
+        QApplication::setFont(systemFont);
+    for (auto it = classFonts.cbegin(); it != classFonts.cend(); ++it) {
+        const bool themes = (it.key() == "QSmallFont" || it.key() == "QMiniFont") && it.value() == previousSmallFont;
+        const QFont wanted = themes ? smallFont : it.value();
+        if (followFont || wanted != it.value())
+            QApplication::setFont(wanted, it.key().constData());
+    }
+
+    // Qt reads the effects from the theme only at start-up.
+    if (QApplicationPrivate::enabledAnimations == previousEffects)
+        QApplicationPrivate::enabledAnimations = uiEffects;
+
     QWindowSystemInterface::handleThemeChange(nullptr);
 }
 
@@ -118,7 +222,7 @@ void ZelPlatformTheme::loadSettings()
     const QStringList activeColors = settings.value(QStringLiteral("Palette/active")).toStringList();
     const QStringList inactiveColors = settings.value(QStringLiteral("Palette/inactive")).toStringList();
     const QStringList disabledColors = settings.value(QStringLiteral("Palette/disabled")).toStringList();
-    systemPalette = ThemeRules::palette(activeColors, inactiveColors, disabledColors);
+    systemPalette = ThemeRules::palette(activeColors, inactiveColors, disabledColors, std::move(systemPalette));
     systemFont = ThemeRules::boundedFont(ThemeRules::parsedFont(
         systemFont, ThemeRules::textWithCommas(settings.value(QStringLiteral("font"))), QStringLiteral("Verdana")));
     smallFont = ThemeRules::smallFont(systemFont);
@@ -178,11 +282,18 @@ void ZelPlatformTheme::loadZelSettings()
 
     if (QCoreApplication *app = QCoreApplication::instance())
         app->setProperty("KDE_COLOR_SCHEME_PATH", colorScheme);
+
+    iconThemeIndexFiles = existingIconThemeIndexFiles(*this, iconThemeName);
 }
 
 bool ZelPlatformTheme::isInTabletStyle() const
 {
-    return ThemeRules::isTabletStyle(QString::fromLocal8Bit(qgetenv("QT_STYLE_OVERRIDE")), styleName);
+    const QString override = QString::fromLocal8Bit(qgetenv("QT_STYLE_OVERRIDE"));
+    // The style in use, never made here: making it asks for hints itself.
+    const QStyle *style = QApplicationPrivate::app_style;
+    if (style && !isGivenStyle(style))
+        return ThemeRules::isTabletStyle(override, style->objectName());
+    return ThemeRules::isTabletStyle(override, styleName);
 }
 
 const QPalette *ZelPlatformTheme::palette(Palette type) const
@@ -224,7 +335,11 @@ QVariant ZelPlatformTheme::themeHint(ThemeHint hint) const
     case ToolBarIconSize:
         return toolBarIconSize;
     case SystemIconThemeName:
-        return iconThemeName;
+        if (!iconThemeIndexFiles.isEmpty())
+            return iconThemeName;
+        // Qt's own fallback, which an application may have set: it is the
+        // theme that Qt would search in place of the missing one.
+        return ThemeRules::iconThemeAnswer(iconThemeName, iconThemeIndexFiles, QIcon::fallbackThemeName());
     case IconThemeSearchPaths:
         return withApplicationDirectory(QGenericUnixTheme::themeHint(hint).toStringList(), QLatin1String("/icons/"));
     case StyleNames:
@@ -312,6 +427,10 @@ bool ZelPlatformTheme::eventFilter(QObject *watched, QEvent *event)
 void ZelPlatformTheme::setDesktopFileName(QWindow *window)
 {
     if (!X11::isPlatformX11() || !window || !window->isTopLevel() || !window->handle())
+        return;
+    // A desktop window wraps a screen's root, which is no application's and
+    // would keep the name after the application has gone.
+    if (window->type() == Qt::Desktop || X11::isScreenRoot(window->winId()))
         return;
     const QString desktopFile = ThemeRules::withoutDesktopSuffix(QGuiApplication::desktopFileName());
     if (desktopFile.isEmpty())

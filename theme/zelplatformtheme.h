@@ -8,9 +8,12 @@
 #include <QFont>
 #include <QObject>
 #include <QPalette>
+#include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
+class QStyle;
 class QWindow;
 class SettingsChangeMonitor;
 class ZelUrlHandler;
@@ -39,6 +42,8 @@ public:
     void loadSettings();
     void loadZelSettings();
     void reloadSettings();
+    // Reloads on the next turn of the event loop, once however often it is asked.
+    void queueReload();
     bool isInTabletStyle() const;
     void setDesktopFileName(QWindow *window);
 
@@ -61,11 +66,27 @@ public:
     int tabletMouseDoubleClickDistance;
     bool useNativeFileDialog;
 
+    // Found again at every load: the index files of `iconThemeName` on the icon
+    // search paths. While there are none, Qt is told the fallback theme instead.
+    QStringList iconThemeIndexFiles;
+
     SettingsChangeMonitor *settingsMonitor = nullptr;
     ZelUrlHandler *urlHandler = nullptr;
 
 private Q_SLOTS:
     void postInit();
+
+private:
+    bool isGivenStyle(const QStyle *style) const;
+
+    // The style this theme handed the application at its last reload, and
+    // the style name Qt chose the application's first style by.
+    QPointer<QStyle> givenStyle;
+    bool styleHandedOver = false;
+    QString startupStyleName;
+    mutable QString startupStyleKey;
+    mutable bool startupStyleKeyKnown = false;
+    bool reloadPending = false;
 };
 
 #endif

@@ -5,20 +5,25 @@
 
 #include <QByteArray>
 
-quint32 settingsAtom = XCB_ATOM_NONE;
+// The plugin's own uses go through a name nothing outside it can see. The
+// exported name is an alias of the same object: a global of that name in the
+// executable or in a library loaded before the plugin would otherwise take
+// the plugin's references over.
+__attribute__((visibility("hidden"))) quint32 monitoredSettingsAtom = XCB_ATOM_NONE;
+extern quint32 settingsAtom __attribute__((alias("monitoredSettingsAtom")));
 
 SettingsChangeMonitor::SettingsChangeMonitor(ZelPlatformTheme *owner, Reload reloadTheme)
     : theme(owner)
     , reload(reloadTheme)
 {
-    settingsAtom = XCB_ATOM_NONE;
+    monitoredSettingsAtom = XCB_ATOM_NONE;
 
     // The name carries the display string exactly as it was opened: ":1" and
     // ":1.0" are different properties.
     const QByteArray display = X11::displayName();
     if (display.isEmpty())
         return;
-    settingsAtom = X11::atom(QByteArray("_QT_SETTINGS_TIMESTAMP_").append(display));
+    monitoredSettingsAtom = X11::atom(QByteArray("_QT_SETTINGS_TIMESTAMP_").append(display));
 }
 
 SettingsChangeMonitor::~SettingsChangeMonitor() = default;
@@ -36,7 +41,7 @@ bool SettingsChangeMonitor::nativeEventFilter(const QByteArray &eventType, void 
         return false;
 
     const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
-    if (settingsAtom == XCB_ATOM_NONE || notify->atom != settingsAtom)
+    if (monitoredSettingsAtom == XCB_ATOM_NONE || notify->atom != monitoredSettingsAtom)
         return false;
     if (notify->window != X11::rootWindow())
         return false;

@@ -13,7 +13,7 @@ class ZelPlatformTheme;
 extern Q_DECL_EXPORT quint32 settingsAtom;
 
 // Reloads the theme when the desktop touches the settings timestamp property
-// on the root window.
+// on the root window: one call per notification, however many come at once.
 class SettingsChangeMonitor : public QAbstractNativeEventFilter
 {
 public:

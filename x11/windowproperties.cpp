@@ -49,6 +49,18 @@ std::optional<QByteArray> desktopFileProperty(WId window)
                       xcb_get_property_value_length(reply.get()));
 }
 
+bool isScreenRoot(WId window)
+{
+    xcb_connection_t *connection = X11::connection();
+    if (!connection)
+        return false;
+    for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem; xcb_screen_next(&screen)) {
+        if (screen.data->root == xcb_window_t(window))
+            return true;
+    }
+    return false;
+}
+
 WId clientLeaderOf(WId window)
 {
     xcb_connection_t *connection = X11::connection();

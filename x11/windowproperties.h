@@ -19,6 +19,11 @@ void setDesktopFileProperty(WId window, const QByteArray &utf8Name);
 // it is missing or not a UTF-8 string.
 std::optional<QByteArray> desktopFileProperty(WId window);
 
+// Whether `window` is the root window of one of the server's screens: no
+// application's own, and left with whatever is written on it after the
+// application has gone. False off X11.
+bool isScreenRoot(WId window);
+
 // The window's WM_CLIENT_LEADER, or 0.
 WId clientLeaderOf(WId window);
 

@@ -1,40 +1,72 @@
-// Qt 5: the connection, the display and the root window come from X11 Extras.
+// Qt 5: the connection, the display and the root window are resources of the
+// xcb platform's native interface. They are what X11 Extras' QX11Info reads;
+// asked directly, the plugin loads no extra library for them.
 
 #include "x11platform.h"
 #include "x11platform_p.h"
 
 #include <QGuiApplication>
-#include <QX11Info>
+#include <QScreen>
+#include <qpa/qplatformnativeinterface.h>
 
 // Last: Xlib's macros clash with Qt's names.
 #include <X11/Xlib.h>
 
 namespace X11 {
 
+namespace {
+
+QPlatformNativeInterface *nativeInterface()
+{
+    return QCoreApplication::instance() ? QGuiApplication::platformNativeInterface() : nullptr;
+}
+
+void *integrationResource(const char *name)
+{
+    QPlatformNativeInterface *native = nativeInterface();
+    return native ? native->nativeResourceForIntegration(QByteArray(name)) : nullptr;
+}
+
+Display *display()
+{
+    return static_cast<Display *>(integrationResource("display"));
+}
+
+} // namespace
+
 bool isPlatformX11()
 {
-    return QX11Info::isPlatformX11();
+    return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 bool hasDisplay()
 {
-    return QX11Info::display() != nullptr;
+    return display() != nullptr;
 }
 
 xcb_connection_t *connection()
 {
-    return QX11Info::connection();
+    return static_cast<xcb_connection_t *>(integrationResource("connection"));
 }
 
 QByteArray displayName()
 {
-    Display *display = QX11Info::display();
-    return display ? QByteArray(DisplayString(display)) : QByteArray();
+    Display *xDisplay = display();
+    return xDisplay ? QByteArray(DisplayString(xDisplay)) : QByteArray();
 }
 
 xcb_window_t rootWindow()
 {
-    return xcb_window_t(QX11Info::appRootWindow(0));
+    // The root window of the screen on X screen ("virtual desktop") 0.
+    QPlatformNativeInterface *native = nativeInterface();
+    if (!native)
+        return XCB_WINDOW_NONE;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (QScreen *screen : screens) {
+        if (reinterpret_cast<quintptr>(native->nativeResourceForScreen(QByteArrayLiteral("virtualdesktopnumber"), screen)) == 0)
+            return xcb_window_t(reinterpret_cast<quintptr>(native->nativeResourceForScreen(QByteArrayLiteral("rootwindow"), screen)));
+    }
+    return XCB_WINDOW_NONE;
 }
 
 } // namespace X11

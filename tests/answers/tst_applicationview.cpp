@@ -133,8 +133,10 @@ public:
                                    "[Variables]\nIconTheme=zel-test-icons\nIconSize=30\n");
 
         // The generic part of the icon search path becomes known: the data home's
-        // folder only.
-        QDir().mkpath(root() + QLatin1String("/.local/share/icons"));
+        // folder only. The named icon theme is installed there, so Qt is told its
+        // name (a theme installed nowhere is answered with the fallback).
+        TestEnvironment::writeFile(QStringLiteral(".local/share/icons/zel-test-icons/index.theme"),
+                                   "[Icon Theme]\nName=Test\nDirectories=\n");
         qputenv("XDG_DATA_DIRS", QFile::encodeName(root() + QLatin1String("/data")));
 
         // The application's own folders under /usr/share, reached in our tree.

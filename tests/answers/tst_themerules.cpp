@@ -4,12 +4,14 @@
 
 #include "basetheme.h"
 #include "styleoverride.h"
+#include "palettefromscratch.h"
 #include "testenvironment.h"
 #include "toolkitsettingswriter.h"
 #include "zelplatformtheme.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QtGui/private/qguiapplication_p.h>
@@ -102,6 +104,10 @@ private Q_SLOTS:
     void tabletStyleFollowsReload();
     void distanceWithoutUsableResolution_data();
     void distanceWithoutUsableResolution();
+    void iconThemeName_data();
+    void iconThemeName();
+    void iconThemeFollowsLoads();
+    void paletteFollowsLoads();
 
 private:
     static void writeStyle(const char *style)
@@ -114,6 +120,9 @@ private:
 
 void tst_ThemeRules::init()
 {
+    // Qt's own theme here is the plain one, which names no fallback icon theme;
+    // the test names one, as an application may.
+    QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
     theme.reset(new ZelPlatformTheme);
 }
 
@@ -121,6 +130,10 @@ void tst_ThemeRules::cleanup()
 {
     theme.reset();
     writeStyle("ZelPlastique");
+    qunsetenv("ZEL_ICON_THEME");
+    QDir(TestEnvironment::home() + QLatin1String("/.local/share/icons")).removeRecursively();
+    QDir(TestEnvironment::home() + QLatin1String("/.icons")).removeRecursively();
+    TestEnvironment::removeFile(TestEnvironment::themeFilePath());
 }
 
 void tst_ThemeRules::otherHints_data()
@@ -325,6 +338,119 @@ void tst_ThemeRules::distanceWithoutUsableResolution()
     QCOMPARE(theme->themeHint(QPlatformTheme::StartDragDistance), QVariant(stored));
     QCOMPARE(theme->themeHint(QPlatformTheme::MouseDoubleClickDistance), QVariant(stored));
     QCOMPARE(theme->themeHint(QPlatformTheme::TouchDoubleTapDistance), QVariant(stored));
+}
+
+void tst_ThemeRules::iconThemeName_data()
+{
+    // Qt's icon loader knows a theme by the index file in its folder under one
+    // of the search paths, its resources' ":/icons" included.
+    const QString fallback = QStringLiteral("hicolor");
+    QTest::addColumn<QByteArray>("themeFileName");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("installed nowhere") << QByteArray() << QStringLiteral("zeltest-absent") << QStringList() << fallback;
+    QTest::newRow("in the data home") << QByteArray() << QStringLiteral("zeltest-home")
+                                      << QStringList{QStringLiteral(".local/share/icons/zeltest-home/index.theme")}
+                                      << QStringLiteral("zeltest-home");
+    QTest::newRow("in ~/.icons") << QByteArray() << QStringLiteral("zeltest-dot")
+                                 << QStringList{QStringLiteral(".icons/zeltest-dot/index.theme")}
+                                 << QStringLiteral("zeltest-dot");
+    QTest::newRow("in the resources") << QByteArray() << QStringLiteral("zeltest-resource") << QStringList()
+                                      << QStringLiteral("zeltest-resource");
+    QTest::newRow("folder without an index") << QByteArray() << QStringLiteral("zeltest-bare")
+                                             << QStringList{QStringLiteral(".local/share/icons/zeltest-bare/16x16/a.png")}
+                                             << fallback;
+    QTest::newRow("index of another theme") << QByteArray() << QStringLiteral("zeltest-absent")
+                                            << QStringList{QStringLiteral(".local/share/icons/zeltest-other/index.theme")}
+                                            << fallback;
+    QTest::newRow("empty name in the theme file") << QByteArray("") << QString() << QStringList() << QString();
+    QTest::newRow("named in the theme file") << QByteArray("zeltest-home")
+                                             << QStringLiteral("zeltest-home")
+                                             << QStringList{QStringLiteral(".local/share/icons/zeltest-home/index.theme")}
+                                             << QStringLiteral("zeltest-home");
+}
+
+void tst_ThemeRules::iconThemeName()
+{
+    QFETCH(QByteArray, themeFileName);
+    QFETCH(QString, name);
+    QFETCH(QStringList, files);
+    QFETCH(QString, answer);
+    for (const QString &file : qAsConst(files))
+        QVERIFY(TestEnvironment::writeFile(file, "[Icon Theme]\nName=Test\nDirectories=\n"));
+    if (!themeFileName.isNull())
+        QVERIFY(TestEnvironment::writeFile(TestEnvironment::themeFilePath(), "[Variables]\nIconTheme=" + themeFileName + "\n"));
+    else
+        qputenv("ZEL_ICON_THEME", name.toLocal8Bit());
+
+    theme->loadSettings();
+    // The record keeps the name as configured; Qt is told the theme it would search.
+    QCOMPARE(theme->iconThemeName, name);
+    QCOMPARE(theme->themeHint(QPlatformTheme::SystemIconThemeName).toString(), answer);
+}
+
+void tst_ThemeRules::iconThemeFollowsLoads()
+{
+    const QString name = QStringLiteral("zeltest-later");
+    const QString index = QStringLiteral(".local/share/icons/zeltest-later/index.theme");
+    qputenv("ZEL_ICON_THEME", name.toLocal8Bit());
+    theme->loadSettings();
+    QCOMPARE(theme->themeHint(QPlatformTheme::SystemIconThemeName).toString(), QStringLiteral("hicolor"));
+
+    // Found at the next load, not before.
+    QVERIFY(TestEnvironment::writeFile(index, "[Icon Theme]\nName=Later\n"));
+    QCOMPARE(theme->themeHint(QPlatformTheme::SystemIconThemeName).toString(), QStringLiteral("hicolor"));
+    theme->loadSettings();
+    QCOMPARE(theme->themeHint(QPlatformTheme::SystemIconThemeName).toString(), name);
+
+    QVERIFY(TestEnvironment::removeFile(index));
+    theme->loadSettings();
+    QCOMPARE(theme->themeHint(QPlatformTheme::SystemIconThemeName).toString(), QStringLiteral("hicolor"));
+    QCOMPARE(theme->iconThemeName, name);
+}
+
+void tst_ThemeRules::paletteFollowsLoads()
+{
+    const auto colors = [](int count, int seed) {
+        QStringList list;
+        for (int i = 0; i < count; ++i)
+            list << QColor((seed + 5 * i) % 256, (seed + 9 * i) % 256, (seed + 17 * i) % 256).name();
+        return list;
+    };
+    const int roles = QPalette::NColorRoles;
+    using Lists = QVector<QStringList>;
+    const Lists full{colors(roles, 10), colors(roles, 60), colors(roles, 110)};
+    const Lists other{colors(roles, 20), colors(roles + 3, 70), colors(roles, 120)};
+    const Lists partial{colors(5, 30), QStringList(), colors(roles, 130)};
+    const Lists withUnreadable{QStringList{QStringLiteral("no-such-colour")} + colors(roles - 1, 40),
+                               colors(roles, 80), colors(roles, 140)};
+    // The file changes size at every step, as QSettings needs to see a change.
+    int step = 0;
+    const auto load = [&step, this](const Lists &lists) {
+        ++step;
+        QByteArray contents = "[Qt]\nstyle=ZelPlastique\npadding=" + QByteArray(step, 'x') + "\n";
+        const char *const keys[] = {"Palette\\active", "Palette\\inactive", "Palette\\disabled"};
+        for (int g = 0; g < 3; ++g) {
+            if (!lists[g].isEmpty())
+                contents += QByteArray(keys[g]) + '=' + lists[g].join(QLatin1String(", ")).toLatin1() + '\n';
+        }
+        QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), contents));
+        theme->loadSettings();
+    };
+    const auto expected = [](const Lists &lists) { return paletteFromScratch(lists[0], lists[1], lists[2]); };
+
+    load(full);
+    QVERIFY(samePalette(theme->systemPalette, expected(full)));
+    // Qt holds a copy of the theme's palette, which a later load must leave alone.
+    const QPalette heldByQt = theme->systemPalette;
+
+    const Lists sequence[] = {other, partial, full, full, withUnreadable, Lists{{}, {}, {}}, full};
+    for (const Lists &lists : sequence) {
+        load(lists);
+        QVERIFY2(samePalette(theme->systemPalette, expected(lists)), qPrintable(QStringLiteral("step %1").arg(step)));
+        QVERIFY(samePalette(heldByQt, expected(full)));
+    }
 }
 
 QTEST_MAIN(tst_ThemeRules)

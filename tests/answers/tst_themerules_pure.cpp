@@ -1,6 +1,7 @@
 // The theme's rules as plain functions, one table each: no theme object, no
 // settings files, no X server and no screen.
 
+#include "palettefromscratch.h"
 #include "testenvironment.h"
 #include "themerules.h"
 
@@ -8,6 +9,22 @@
 #include <qpa/qplatformtheme.h>
 
 #include <limits>
+
+namespace {
+
+QStringList colorList(int count, int seed)
+{
+    QStringList colors;
+    for (int i = 0; i < count; ++i)
+        colors << QColor((seed + 7 * i) % 256, (seed + 11 * i) % 256, (seed + 13 * i) % 256).name();
+    return colors;
+}
+
+using PaletteLists = QVector<QStringList>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(PaletteLists)
 
 class tst_ThemeRulesPure : public QObject
 {
@@ -38,6 +55,8 @@ private Q_SLOTS:
     void palette_data();
     void palette();
     void paletteMarksEveryRoleSet();
+    void reusedPalette_data();
+    void reusedPalette();
     void applicationDirectory_data();
     void applicationDirectory();
     void textWithCommas_data();
@@ -46,6 +65,10 @@ private Q_SLOTS:
     void boundedFont();
     void boundedIconSize_data();
     void boundedIconSize();
+    void iconThemeIndexFiles_data();
+    void iconThemeIndexFiles();
+    void iconThemeAnswer_data();
+    void iconThemeAnswer();
 };
 
 void tst_ThemeRulesPure::sessionSuffix_data()
@@ -353,6 +376,60 @@ void tst_ThemeRulesPure::paletteMarksEveryRoleSet()
     }
 }
 
+void tst_ThemeRulesPure::reusedPalette_data()
+{
+    const QStringList full = colorList(QPalette::NColorRoles, 1);
+    const QStringList other = colorList(QPalette::NColorRoles, 90);
+    QStringList unreadable = colorList(QPalette::NColorRoles, 5);
+    unreadable[3] = QStringLiteral("no-such-colour");
+    unreadable[7] = QString();
+    const QStringList shortByOne = colorList(QPalette::NColorRoles - 1, 3);
+
+    QTest::addColumn<PaletteLists>("lists");
+    QTest::newRow("every role, three groups") << PaletteLists{full, other, full};
+    QTest::newRow("more entries than roles") << PaletteLists{colorList(25, 2), colorList(30, 4), colorList(22, 6)};
+    QTest::newRow("every role, an unreadable entry") << PaletteLists{unreadable, full, other};
+    QTest::newRow("one group short by one") << PaletteLists{full, other, shortByOne};
+    QTest::newRow("active only") << PaletteLists{full, QStringList(), QStringList()};
+    QTest::newRow("three colours") << PaletteLists{{QStringLiteral("#010203"), QStringLiteral("#040506"),
+                                                     QStringLiteral("red")}, QStringList(), QStringList()};
+    QTest::newRow("no lists") << PaletteLists{QStringList(), QStringList(), QStringList()};
+}
+
+void tst_ThemeRulesPure::reusedPalette()
+{
+    QFETCH(PaletteLists, lists);
+    const QPalette expected = paletteFromScratch(lists[0], lists[1], lists[2]);
+    QVERIFY(samePalette(ThemeRules::palette(lists[0], lists[1], lists[2]), expected));
+
+    // Whatever palette is offered for reuse, the result is the one made from
+    // scratch: every brush, the roles marked as set, the current group.
+    // Made afresh on each call, so that one copy can be compared with another.
+    const auto offered = [&lists](int kind) {
+        switch (kind) {
+        case 0:
+            return QPalette();
+        case 1:
+            return QPalette(Qt::darkRed);
+        case 2: {
+            QPalette otherGroup = paletteFromScratch(colorList(QPalette::NColorRoles, 200), QStringList(), QStringList());
+            otherGroup.setCurrentColorGroup(QPalette::Disabled);
+            otherGroup.resolve(0);
+            return otherGroup;
+        }
+        default:
+            return paletteFromScratch(lists[0], lists[1], lists[2]);
+        }
+    };
+    for (int kind = 0; kind < 4; ++kind) {
+        const QPalette held = offered(kind);
+        QVERIFY2(samePalette(ThemeRules::palette(lists[0], lists[1], lists[2], held), expected),
+                 qPrintable(QString::number(kind)));
+        // A palette that another holder shares (as Qt shares the theme's) is not changed under it.
+        QVERIFY(samePalette(held, offered(kind)));
+    }
+}
+
 void tst_ThemeRulesPure::applicationDirectory_data()
 {
     QTest::addColumn<QString>("application");
@@ -444,6 +521,71 @@ void tst_ThemeRulesPure::boundedIconSize()
     QFETCH(int, size);
     QFETCH(int, bounded);
     QCOMPARE(ThemeRules::boundedIconSize(size), bounded);
+}
+
+void tst_ThemeRulesPure::iconThemeIndexFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("searchPaths");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("no paths") << QStringLiteral("velmo") << QStringList() << QStringList();
+    QTest::newRow("in order") << QStringLiteral("velmo")
+                              << QStringList{QStringLiteral("/home/u/.icons"), QStringLiteral("/usr/share/icons"),
+                                             QStringLiteral(":/icons")}
+                              << QStringList{QStringLiteral("/home/u/.icons/velmo/index.theme"),
+                                             QStringLiteral("/usr/share/icons/velmo/index.theme"),
+                                             QStringLiteral(":/icons/velmo/index.theme")};
+    QTest::newRow("closing separator") << QStringLiteral("velmo") << QStringList{QStringLiteral("/usr/share/app/icons/")}
+                                       << QStringList{QStringLiteral("/usr/share/app/icons/velmo/index.theme")};
+    QTest::newRow("one separator dropped") << QStringLiteral("velmo") << QStringList{QStringLiteral("/a//")}
+                                           << QStringList{QStringLiteral("/a//velmo/index.theme")};
+    QTest::newRow("root") << QStringLiteral("velmo") << QStringList{QStringLiteral("/")}
+                          << QStringList{QStringLiteral("//velmo/index.theme")};
+    QTest::newRow("empty path") << QStringLiteral("velmo") << QStringList{QString()}
+                                << QStringList{QStringLiteral("./velmo/index.theme")};
+    QTest::newRow("name kept as it is") << QStringLiteral(" velmo ") << QStringList{QStringLiteral("/i")}
+                                        << QStringList{QStringLiteral("/i/ velmo /index.theme")};
+}
+
+void tst_ThemeRulesPure::iconThemeIndexFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, searchPaths);
+    QFETCH(QStringList, files);
+    QCOMPARE(ThemeRules::iconThemeIndexFiles(name, searchPaths), files);
+    // As Qt's icon loader forms them.
+    QStringList loaderFiles;
+    for (const QString &path : qAsConst(searchPaths))
+        loaderFiles.append(QDir(path).path() + QLatin1Char('/') + name + QLatin1String("/index.theme"));
+    QCOMPARE(files, loaderFiles);
+}
+
+void tst_ThemeRulesPure::iconThemeAnswer_data()
+{
+    const QString velmo = QStringLiteral("zel-velmo-flat");
+    const QString hicolor = QStringLiteral("hicolor");
+    const QStringList found{QStringLiteral("/usr/share/icons/zel-velmo-flat/index.theme")};
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("fallback");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("installed") << velmo << found << hicolor << velmo;
+    QTest::newRow("installed twice") << velmo << (found + found) << hicolor << velmo;
+    QTest::newRow("installed nowhere") << velmo << QStringList() << hicolor << hicolor;
+    QTest::newRow("the application's own fallback") << velmo << QStringList() << QStringLiteral("breeze")
+                                                    << QStringLiteral("breeze");
+    QTest::newRow("no fallback") << velmo << QStringList() << QString() << velmo;
+    QTest::newRow("no name") << QString() << QStringList() << hicolor << QString();
+    QTest::newRow("the fallback itself") << hicolor << QStringList() << hicolor << hicolor;
+}
+
+void tst_ThemeRulesPure::iconThemeAnswer()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, fallback);
+    QFETCH(QString, answer);
+    QCOMPARE(ThemeRules::iconThemeAnswer(name, existing, fallback), answer);
 }
 
 QTEST_MAIN(tst_ThemeRulesPure)

@@ -2,6 +2,7 @@
 #define TESTS_QTVERSION_H
 
 #include <QLibraryInfo>
+#include <QPalette>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,11 @@ namespace TestQt {
 // The Qt enum of library paths, whatever this Qt calls its type.
 using LibraryPath = decltype(QLibraryInfo::BinariesPath);
 QString libraryPath(LibraryPath path);
+
+// A palette's marks of the brushes set, and every brush marked: Qt 5 keeps one
+// mark per role, Qt 6 one per group and role.
+quint64 resolveMask(const QPalette &palette);
+void markEveryBrushSet(QPalette &palette);
 
 // Qt's help collection generator: among Qt's programs in Qt 5, its internal
 // executables in Qt 6.

@@ -10,6 +10,16 @@ QString libraryPath(LibraryPath path)
     return QLibraryInfo::location(path);
 }
 
+quint64 resolveMask(const QPalette &palette)
+{
+    return palette.resolve();
+}
+
+void markEveryBrushSet(QPalette &palette)
+{
+    palette.resolve((1u << QPalette::NColorRoles) - 1);
+}
+
 QString helpGeneratorPath()
 {
     return QLibraryInfo::location(QLibraryInfo::BinariesPath) + QLatin1String("/qhelpgenerator");

@@ -9,6 +9,17 @@ QString libraryPath(LibraryPath path)
     return QLibraryInfo::path(path);
 }
 
+quint64 resolveMask(const QPalette &palette)
+{
+    return palette.resolveMask();
+}
+
+void markEveryBrushSet(QPalette &palette)
+{
+    constexpr int brushes = QPalette::NColorGroups * QPalette::NColorRoles;
+    palette.setResolveMask((QPalette::ResolveMask(1) << brushes) - 1);
+}
+
 QString helpGeneratorPath()
 {
     return QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QLatin1String("/qhelpgenerator");

@@ -36,13 +36,14 @@ ViewerRecord firstRecord()
 class HelpClient
 {
 public:
-    bool start(const QString &locale)
+    bool start(const QString &locale, const QStringList &arguments = QStringList(),
+               const QByteArray &firstAnswer = "ready")
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("LC_ALL"), locale);
         process.setProcessEnvironment(environment);
-        process.start(StandInViewer::companion(QStringLiteral("zel-help-client")), QStringList());
-        return process.waitForStarted() && answer() == "ready";
+        process.start(StandInViewer::companion(QStringLiteral("zel-help-client")), arguments);
+        return process.waitForStarted() && answer() == firstAnswer;
     }
 
     // Runs one line of a script: "name <text>" or "open <url>".
@@ -66,9 +67,22 @@ public:
     bool quit()
     {
         process.write("quit\n");
+        return hasEnded();
+    }
+
+    bool hasEnded()
+    {
         return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
             && process.exitCode() == 0;
     }
+
+    // Sends one raw command line and returns the next line of the answer.
+    QByteArray send(const QByteArray &line)
+    {
+        process.write(line + '\n');
+        return answer();
+    }
+    QByteArray nextAnswer() { return answer(); }
 
     // What the application wrote on its error output.
     QByteArray messages() { return process.readAllStandardError(); }
@@ -110,6 +124,8 @@ private Q_SLOTS:
     void openUrl_data();
     void openUrl();
     void viewerOutlivesApplication();
+    void applicationsOwnHandlerWins();
+    void applicationWithoutEventLoop();
     void openFromThreads();
 };
 
@@ -227,6 +243,36 @@ void tst_HelpUrl::viewerOutlivesApplication()
     QTRY_VERIFY(firstRecord().endOfInput);
     QVERIFY(StandInViewer::isAlive(viewer));
     QCOMPARE(firstRecord().texts(), QStringList{u("syncContents")});
+}
+
+void tst_HelpUrl::applicationsOwnHandlerWins()
+{
+    // Registered in main() before the event loop, as without the theme.
+    HelpClient client;
+    QVERIFY(client.start(u("en_US.UTF-8"), {u("--own-help-handler")}));
+    QCOMPARE(client.send("open " + QByteArray("help://editor#saving").toPercentEncoding()),
+             QByteArray("own help://editor#saving"));
+    QCOMPARE(client.nextAnswer(), QByteArray("opened 1"));
+    QVERIFY(client.quit());
+    QCOMPARE(client.messages(), QByteArray());
+    QCOMPARE(StandInViewer::records().size(), 0);
+}
+
+void tst_HelpUrl::applicationWithoutEventLoop()
+{
+    // The handler is there from the application object on; the viewer starts
+    // on the page, though nothing steers it afterwards.
+    HelpClient client;
+    QVERIFY(client.start(u("en_US.UTF-8"), {u("--open-without-loop"), u("help://editor#saving")}, "opened 1"));
+    QVERIFY(client.hasEnded());
+    QCOMPARE(client.messages(), QByteArray());
+    QTRY_COMPARE(StandInViewer::records().size(), 1);
+    QTRY_VERIFY(firstRecord().endOfInput);
+    QStringList arguments{u("-enableRemoteControl")};
+    if (QFile::exists(collection("en")))
+        arguments << u("-collectionFile") << collection("en");
+    arguments << u("-showUrl") << u("qthelp://zelhelp.en/doc/editor/editor.html#saving");
+    QCOMPARE(firstRecord().arguments, arguments);
 }
 
 void tst_HelpUrl::openFromThreads()

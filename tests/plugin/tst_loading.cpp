@@ -35,7 +35,7 @@ private Q_SLOTS:
 private:
     QString applicationFontAtStart;
     bool monitorBeforeEventLoop = true;
-    bool handlerBeforeEventLoop = true;
+    bool handlerBeforeEventLoop = false;
 };
 
 void tst_Loading::initTestCase()
@@ -96,11 +96,14 @@ void tst_Loading::globalStrutApplied()
 
 void tst_Loading::deferredSetUp()
 {
+    // The help handler is there from the application's constructor on, so that
+    // one the application registers itself comes later and replaces it; only
+    // the monitor waits for the event loop.
     QVERIFY(!monitorBeforeEventLoop);
-    QVERIFY(!handlerBeforeEventLoop);
+    QVERIFY(handlerBeforeEventLoop);
     ZelPlatformTheme *theme = loadedTheme();
-    QTRY_VERIFY(theme->urlHandler);
-    QCOMPARE(theme->settingsMonitor != nullptr, QGuiApplication::platformName() == QLatin1String("xcb"));
+    QVERIFY(theme->urlHandler);
+    QTRY_COMPARE(theme->settingsMonitor != nullptr, QGuiApplication::platformName() == QLatin1String("xcb"));
     QVERIFY(!theme->urlHandler->parent());
 }
 

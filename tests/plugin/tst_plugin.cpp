@@ -30,6 +30,7 @@ private Q_SLOTS:
     void createIgnoresKeyAndParameters_data();
     void createIgnoresKeyAndParameters();
     void exportsOnlyPluginEntryPoints();
+    void needsNoX11Extras();
     void cleanupTestCase();
 
 private:
@@ -146,6 +147,26 @@ void tst_Plugin::exportsOnlyPluginEntryPoints()
     expected.append(QStringLiteral("settingsAtom"));
     expected.sort();
     QCOMPARE(symbols, expected);
+}
+
+void tst_Plugin::needsNoX11Extras()
+{
+    // Every application loads what the module needs; the X connection comes
+    // from the platform's native interface, not from one more library.
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), modulePath});
+    if (!readelf.waitForStarted())
+        QSKIP("readelf is not available");
+    QVERIFY(readelf.waitForFinished());
+    QStringList needed;
+    const QList<QByteArray> lines = readelf.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.contains("(NEEDED)"))
+            needed.append(QString::fromLatin1(line.mid(line.indexOf('[') + 1).chopped(1)));
+    }
+    const QString major = QString::number(QT_VERSION_MAJOR);
+    QVERIFY2(needed.contains(QStringLiteral("libQt%1Gui.so.%1").arg(major)), qPrintable(needed.join(QLatin1Char(' '))));
+    QVERIFY2(!needed.contains(QStringLiteral("libQt%1X11Extras.so.%1").arg(major)), qPrintable(needed.join(QLatin1Char(' '))));
 }
 
 void tst_Plugin::cleanupTestCase()

@@ -7,8 +7,12 @@
 #include "zelplatformtheme.h"
 
 #include <QDesktopServices>
+#include <QProcess>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QtTest>
+#include <QtWidgets/private/qapplication_p.h>
 
 #ifdef ZEL_GUI_APPLICATION
 #include <QGuiApplication>
@@ -29,7 +33,61 @@ public Q_SLOTS:
     void open(const QUrl &url) { urls.append(url); }
 };
 
+enum OwnChoice { Nothing, ProxyStyle, GeneralFont, ClassFont, SmallFont, Effects };
+
+#ifndef ZEL_GUI_APPLICATION
+// What Qt hands an application from its theme at start-up. Qt's own theme
+// here is the generic one, so the test plays that part for the theme it made.
+void adopt(const ZelPlatformTheme &theme)
+{
+    QApplication::setStyle(theme.styleName);
+    QApplication::setFont(theme.systemFont);
+    QApplication::setFont(theme.smallFont, "QSmallFont");
+    QApplication::setFont(theme.smallFont, "QMiniFont");
+    QApplicationPrivate::enabledAnimations = theme.uiEffects;
+}
+
+// A style a person named on the command line or in QT_STYLE_OVERRIDE only
+// exists from the application's start: these run in a process of their own.
+int runOverrideChild(int argc, char *argv[])
+{
+    const QByteArray override = qgetenv("ZEL_RELOAD_OVERRIDE_CHILD");
+    TestEnvironment::isolate();
+    if (override != "-")
+        qputenv("QT_STYLE_OVERRIDE", override);
+    TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), "[Qt]\nstyle=Fusion\n");
+    QApplication app(argc, argv);
+    ZelPlatformTheme theme;
+    QStyle *chosen = QApplication::style();
+    if (chosen->objectName() != QLatin1String("windows")) {
+        qCritical("the override did not take: %s", qPrintable(chosen->objectName()));
+        return 1;
+    }
+    QApplication::setFont(theme.systemFont);
+    TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(),
+                               "[Qt]\nstyle=Fusion-ZelTablet\nfont=\"DejaVu Serif,13,-1,5,50,0,0,0,0,0\"\n");
+    theme.reloadSettings();
+    if (QApplication::style() != chosen || chosen->objectName() != QLatin1String("windows")) {
+        qCritical("the reload replaced the person's style with %s", qPrintable(QApplication::style()->objectName()));
+        return 1;
+    }
+    // The settings name a tablet style, but the style in use is not one.
+    if (theme.isInTabletStyle()) {
+        qCritical("tablet style claimed for the person's style");
+        return 1;
+    }
+    // What the person did not choose follows the desktop all the same.
+    if (QApplication::font().family() != QLatin1String("DejaVu Serif")) {
+        qCritical("the font did not follow: %s", qPrintable(QApplication::font().toString()));
+        return 1;
+    }
+    return 0;
+}
+#endif
+
 } // namespace
+
+Q_DECLARE_METATYPE(OwnChoice)
 
 class tst_Reload : public QObject
 {
@@ -54,6 +112,10 @@ private Q_SLOTS:
     void strutAppliedAtStartOnly();
     void highDpiPixmapsNeverSwitchedOff();
     void deletedBeforeDeferredSetUp();
+    void ownChoiceSurvivesReload_data();
+    void ownChoiceSurvivesReload();
+    void personsStyleSurvivesReload_data();
+    void personsStyleSurvivesReload();
 };
 
 const QByteArray tst_Reload::firstSettings =
@@ -76,7 +138,7 @@ void tst_Reload::reloadRereadsEverything()
     const QSize strutAtStart = theme.globalStrut;
     QCOMPARE(strutAtStart, QSize(4, 5));
 #ifndef ZEL_GUI_APPLICATION
-    QApplication::setStyle(QStringLiteral("Windows"));
+    adopt(theme);
     const QString styleBefore = QApplication::style()->objectName();
 #endif
 
@@ -152,7 +214,10 @@ void tst_Reload::unknownStyleLeavesApplicationStyle()
     QSKIP("reloads need a QApplication");
 #else
     ZelPlatformTheme theme;
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    adopt(theme);
+    QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), "[Qt]\nstyle=Fusion\n"));
+    theme.reloadSettings();
+    QCOMPARE(QApplication::style()->objectName(), QStringLiteral("fusion"));
     QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(),
                                        "[Qt]\nstyle=NoSuchStyle\nfont=\"DejaVu Serif,13,-1,5,50,0,0,0,0,0\"\n"));
     theme.reloadSettings();
@@ -202,12 +267,13 @@ void tst_Reload::highDpiPixmapsNeverSwitchedOff()
 
 void tst_Reload::deletedBeforeDeferredSetUp()
 {
-    // A theme deleted before the event loop ran never installs its handler.
+    // A theme deleted before the event loop ran never runs its deferred
+    // set-up, and leaves alone the handler registered after it was made.
+    auto *theme = new ZelPlatformTheme;
+    QVERIFY(theme->urlHandler);
+    QVERIFY(!theme->settingsMonitor);
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("help"), &catcher, "open");
-    auto *theme = new ZelPlatformTheme;
-    QVERIFY(!theme->urlHandler);
-    QVERIFY(!theme->settingsMonitor);
     delete theme;
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
@@ -215,6 +281,127 @@ void tst_Reload::deletedBeforeDeferredSetUp()
     QVERIFY(QDesktopServices::openUrl(QUrl(QStringLiteral("help://editor"))));
     QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral("help://editor"))});
     QDesktopServices::unsetUrlHandler(QStringLiteral("help"));
+}
+
+void tst_Reload::ownChoiceSurvivesReload_data()
+{
+    QTest::addColumn<OwnChoice>("choice");
+    QTest::newRow("nothing of its own: everything follows") << Nothing;
+    QTest::newRow("the application's proxy style") << ProxyStyle;
+    QTest::newRow("the application's general font") << GeneralFont;
+    QTest::newRow("the application's font for one class") << ClassFont;
+    QTest::newRow("the application's small font") << SmallFont;
+    QTest::newRow("the application's effects") << Effects;
+}
+
+void tst_Reload::ownChoiceSurvivesReload()
+{
+#ifdef ZEL_GUI_APPLICATION
+    QSKIP("reloads need a QApplication");
+#else
+    QFETCH(OwnChoice, choice);
+    ZelPlatformTheme theme;
+    adopt(theme);
+    QCOMPARE(QApplication::style()->objectName(), QStringLiteral("windows"));
+
+    const QFont own(QStringLiteral("DejaVu Sans Mono"), 17);
+    QPointer<QStyle> ownStyle;
+    switch (choice) {
+    case Nothing:
+        break;
+    case ProxyStyle:
+        ownStyle = new QProxyStyle(QStyleFactory::create(QStringLiteral("Windows")));
+        QApplication::setStyle(ownStyle);
+        // A new style makes Qt take the class fonts from its own theme again.
+        QApplication::setFont(theme.smallFont, "QSmallFont");
+        QApplication::setFont(theme.smallFont, "QMiniFont");
+        break;
+    case GeneralFont:
+        QApplication::setFont(own);
+        break;
+    case ClassFont:
+        QApplication::setFont(own, "QPushButton");
+        break;
+    case SmallFont:
+        QApplication::setFont(own, "QSmallFont");
+        break;
+    case Effects:
+        QApplication::setEffectEnabled(Qt::UI_AnimateToolBox);
+        break;
+    }
+    const int effectsBefore = QApplicationPrivate::enabledAnimations;
+
+    QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(),
+                                       "[Qt]\nstyle=Fusion\nfont=\"DejaVu Serif,13,-1,5,50,0,0,0,0,0\"\n"
+                                       "GUIEffects=general, animatecombo\n"));
+    theme.reloadSettings();
+    QCOMPARE(theme.styleName, QStringLiteral("Fusion"));
+    const QFont serif = theme.systemFont;
+    QCOMPARE(serif.family(), QStringLiteral("DejaVu Serif"));
+
+    if (choice == ProxyStyle) {
+        // Still the application's, and alive: it holds the pointer.
+        QVERIFY(ownStyle);
+        QCOMPARE(QApplication::style(), ownStyle.data());
+        QVERIFY(ownStyle->pixelMetric(QStyle::PM_ButtonMargin) >= 0);
+        QVERIFY(!theme.isInTabletStyle());
+    } else {
+        QCOMPARE(QApplication::style()->objectName(), QStringLiteral("fusion"));
+    }
+
+    QCOMPARE(QApplication::font(), choice == GeneralFont ? own : serif);
+    if (choice == GeneralFont) {
+        // The application's font took the class fonts with it; none come back.
+        QCOMPARE(QApplication::font("QSmallFont"), own);
+    } else {
+        QCOMPARE(QApplication::font("QSmallFont"), choice == SmallFont ? own : theme.smallFont);
+        QCOMPARE(QApplication::font("QMiniFont"), theme.smallFont);
+    }
+    QCOMPARE(QApplication::font("QPushButton"), choice == ClassFont ? own : QApplication::font());
+
+    if (choice == Effects) {
+        QCOMPARE(QApplicationPrivate::enabledAnimations, effectsBefore);
+    } else {
+        QCOMPARE(QApplicationPrivate::enabledAnimations, theme.uiEffects);
+        QVERIFY(QApplication::isEffectEnabled(Qt::UI_AnimateCombo));
+    }
+
+    // The theme's style, once handed over, is followed to the next one.
+    QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), "[Qt]\nstyle=Windows\n"));
+    theme.reloadSettings();
+    if (choice == ProxyStyle)
+        QCOMPARE(QApplication::style(), ownStyle.data());
+    else
+        QCOMPARE(QApplication::style()->objectName(), QStringLiteral("windows"));
+    QApplication::setStyle(QStringLiteral("Windows"));
+#endif
+}
+
+void tst_Reload::personsStyleSurvivesReload_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("override");
+    QTest::newRow("QT_STYLE_OVERRIDE") << QStringList() << QStringLiteral("windows");
+    QTest::newRow("-style") << QStringList{QStringLiteral("-style"), QStringLiteral("Windows")} << QString();
+}
+
+void tst_Reload::personsStyleSurvivesReload()
+{
+#ifdef ZEL_GUI_APPLICATION
+    QSKIP("reloads need a QApplication");
+#else
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, override);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The child isolates itself, which clears QT_STYLE_OVERRIDE: it sets it again.
+    environment.insert(QStringLiteral("ZEL_RELOAD_OVERRIDE_CHILD"), override.isEmpty() ? QStringLiteral("-") : override);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    QVERIFY(child.waitForFinished(60000));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             child.readAllStandardError().constData());
+#endif
 }
 
 #ifdef ZEL_GUI_APPLICATION
@@ -226,6 +413,15 @@ int main(int argc, char *argv[])
     return QTest::qExec(&test, argc, argv);
 }
 #else
-QTEST_MAIN(tst_Reload)
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet("ZEL_RELOAD_OVERRIDE_CHILD"))
+        return runOverrideChild(argc, argv);
+    tst_Reload::initMain();
+    QApplication app(argc, argv);
+    tst_Reload test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #endif
 #include "tst_reload.moc"

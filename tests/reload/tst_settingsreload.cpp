@@ -11,11 +11,27 @@
 #include "x11client.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLibrary>
 #include <QPointer>
 #include <QStyle>
 #include <QWindow>
 #include <QtTest>
+
+// The program is linked with -rdynamic and exports a global of the plugin's
+// exported name, as an unrelated application might: the plugin must neither
+// take it for its own nor write it.
+const xcb_atom_t programsOwnValue = 0x5a454c;
+Q_DECL_EXPORT xcb_atom_t settingsAtom = programsOwnValue;
+
+#if defined(__SANITIZE_ADDRESS__)
+// Two globals of one name are the point here, not a fault of the build.
+extern "C" Q_DECL_EXPORT const char *__asan_default_options()
+{
+    return "detect_odr_violation=0";
+}
+#endif
 
 namespace {
 
@@ -28,6 +44,24 @@ QColor windowColor()
 }
 
 enum Target { RootWindow, ApplicationWindow, RootWindowBySendEvent };
+
+// An icon theme in the private home with one icon of a single colour.
+bool writeIconTheme(const QString &name, const QColor &color)
+{
+    const QString directory = TestEnvironment::home() + QLatin1String("/.icons/") + name;
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(color);
+    return QDir().mkpath(directory + QLatin1String("/16x16/apps"))
+        && TestEnvironment::writeFile(QLatin1String(".icons/") + name + QLatin1String("/index.theme"),
+                                      "[Icon Theme]\nName=" + name.toUtf8()
+                                          + "\nDirectories=16x16/apps\n[16x16/apps]\nSize=16\nType=Fixed\n")
+        && icon.save(directory + QLatin1String("/16x16/apps/zel-test-icon.png"));
+}
+
+QColor drawnColor(const QIcon &icon)
+{
+    return icon.pixmap(16, 16).toImage().pixelColor(8, 8);
+}
 
 } // namespace
 
@@ -50,6 +84,8 @@ private Q_SLOTS:
     void reloadsOnEveryChange();
     void ignoresOtherNotifications_data();
     void ignoresOtherNotifications();
+    void applicationTakesUpTheReload();
+    void programsOwnGlobalUntouched();
 
 private:
     X11Client client;
@@ -69,6 +105,10 @@ void tst_SettingsReload::initTestCase()
     settingsProperty = client.atom(settingsPropertyName());
     QCOMPARE(QApplication::style()->objectName(), QStringLiteral("fusion"));
     QCOMPARE(windowColor(), initial.color);
+    // Qt settles the icon theme at its first use, as an application with icons
+    // does at once. The default theme is installed nowhere here, so Qt is told
+    // its fallback.
+    QCOMPARE(QIcon::themeName(), QStringLiteral("hicolor"));
 }
 
 void tst_SettingsReload::settingsAtomNamesTheDisplay()
@@ -176,6 +216,62 @@ void tst_SettingsReload::ignoresOtherNotifications()
     QCOMPARE(QApplication::style(), style.data());
     QCOMPARE(QApplication::font(), font);
     QCOMPARE(windowColor(), color);
+}
+
+void tst_SettingsReload::applicationTakesUpTheReload()
+{
+    ZelPlatformTheme *theme = loadedTheme();
+    QVERIFY(writeIconTheme(QStringLiteral("zel-test-red"), Qt::red));
+    QVERIFY(writeIconTheme(QStringLiteral("zel-test-blue"), Qt::blue));
+    const xcb_window_t root = client.root();
+
+    QVERIFY(TestEnvironment::writeFile(TestEnvironment::themeFilePath(), "[Variables]\nIconTheme=zel-test-red\nIconSize=32\n"));
+    QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(),
+                                       "[Qt]\nstyle=Fusion\ncursorFlashTime=1300\ndoubleClickInterval=410\n"
+                                       "wheelScrollLines=7\nGUIEffects=general, fademenu\n"));
+    client.setProperty(root, settingsProperty, "icons 1");
+    QTRY_COMPARE(theme->iconThemeName, QStringLiteral("zel-test-red"));
+    QTRY_COMPARE(QIcon::themeName(), QStringLiteral("zel-test-red"));
+    const QIcon icon = QIcon::fromTheme(QStringLiteral("zel-test-icon"));
+    QCOMPARE(drawnColor(icon), QColor(Qt::red));
+    QCOMPARE(QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize), 32);
+    QCOMPARE(QApplication::cursorFlashTime(), 1300);
+    QCOMPARE(QApplication::doubleClickInterval(), 410);
+    QCOMPARE(QApplication::wheelScrollLines(), 7);
+    QVERIFY(QApplication::isEffectEnabled(Qt::UI_FadeMenu));
+    QVERIFY(!QApplication::isEffectEnabled(Qt::UI_AnimateCombo));
+
+    // The icon made before is drawn from the new theme.
+    QVERIFY(TestEnvironment::writeFile(TestEnvironment::themeFilePath(), "[Variables]\nIconTheme=zel-test-blue\nIconSize=24\n"));
+    QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(),
+                                       "[Qt]\nstyle=Fusion\ncursorFlashTime=1700\ndoubleClickInterval=290\n"
+                                       "wheelScrollLines=2\nGUIEffects=general, animatecombo\n# a longer file\n"));
+    client.setProperty(root, settingsProperty, "icons 2");
+    QTRY_COMPARE(QIcon::themeName(), QStringLiteral("zel-test-blue"));
+    QCOMPARE(drawnColor(icon), QColor(Qt::blue));
+    QCOMPARE(drawnColor(QIcon::fromTheme(QStringLiteral("zel-test-icon"))), QColor(Qt::blue));
+    QCOMPARE(QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize), 24);
+    QCOMPARE(QApplication::cursorFlashTime(), 1700);
+    QCOMPARE(QApplication::doubleClickInterval(), 290);
+    QCOMPARE(QApplication::wheelScrollLines(), 2);
+    QVERIFY(!QApplication::isEffectEnabled(Qt::UI_FadeMenu));
+    QVERIFY(QApplication::isEffectEnabled(Qt::UI_AnimateCombo));
+
+    // An icon theme the application chose itself stays.
+    QIcon::setThemeName(QStringLiteral("zel-test-red"));
+    QVERIFY(TestEnvironment::writeFile(TestEnvironment::themeFilePath(), "[Variables]\nIconTheme=zel-test-blue\nIconSize=22\n# longer\n"));
+    client.setProperty(root, settingsProperty, "icons 3");
+    QTRY_COMPARE(QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize), 22);
+    QCOMPARE(QIcon::themeName(), QStringLiteral("zel-test-red"));
+    QCOMPARE(drawnColor(icon), QColor(Qt::red));
+}
+
+void tst_SettingsReload::programsOwnGlobalUntouched()
+{
+    // The reloads above went through the plugin's own atom.
+    QCOMPARE(settingsAtom, programsOwnValue);
+    QLibrary module(QStringLiteral(ZEL_PLUGIN_PATH "/platformthemes/libzelplatformtheme.so"));
+    QVERIFY(reinterpret_cast<const void *>(module.resolve("settingsAtom")) != static_cast<const void *>(&settingsAtom));
 }
 
 QTEST_MAIN(tst_SettingsReload)

@@ -7,6 +7,8 @@
 #include "testenvironment.h"
 #include "x11client.h"
 
+#include <QApplication>
+#include <QDesktopWidget>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QWidget>
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void leavesForeignWindowsAlone();
     void leavesOffscreenSurfacesAlone();
     void recreatedWindowTakesTheNewName();
+    void leavesTheRootWindowAlone();
 
 private:
     // Returns once the server has handled all of the application's requests
@@ -233,6 +236,23 @@ void tst_DesktopFile::recreatedWindowTakesTheNewName()
     window.create();
     QVERIFY(xcb_window_t(window.winId()) != first);
     QCOMPARE(tagOf(window.winId()).value, QByteArray("org.zel.Second"));
+}
+
+void tst_DesktopFile::leavesTheRootWindowAlone()
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zel.Screenshot"));
+    QVERIFY(!tagOf(WId(client.root())).exists);
+
+    // The old screenshot idiom, and a desktop widget of the application's own:
+    // both wrap the root window.
+    QCOMPARE(xcb_window_t(QApplication::desktop()->winId()), client.root());
+    QWidget desktop(nullptr, Qt::Desktop);
+    QCOMPARE(xcb_window_t(desktop.winId()), client.root());
+    QVERIFY(!tagOf(WId(client.root())).exists);
+
+    // Windows of the application are tagged all the same.
+    QWidget top;
+    QCOMPARE(tagOf(top.winId()).value, QByteArray("org.zel.Screenshot"));
 }
 
 QTEST_MAIN(tst_DesktopFile)

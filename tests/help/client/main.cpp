@@ -10,7 +10,11 @@
 //                 number of opens that succeeded.
 //   quit          leaves the event loop and ends the application
 // Arguments of commands are percent-encoded. It answers "ready" once its event
-// loop runs, so the theme's deferred set-up has happened.
+// loop runs, so the theme's deferred set-up has happened. With
+// --own-help-handler it registers a "help" handler of its own before its event
+// loop runs, which answers "own <url>" for each URL it is given. With
+// --open-without-loop <url> it opens the URL, answers "opened <0|1>" and ends
+// without ever running its event loop.
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -82,11 +86,27 @@ void run(const QByteArray &line)
     }
 }
 
+class OwnHandler : public QObject
+{
+    Q_OBJECT
+
+public Q_SLOTS:
+    void open(const QUrl &url) { answer(QByteArray("own " + url.toString().toUtf8()).constData()); }
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    OwnHandler ownHandler;
+    if (app.arguments().contains(QStringLiteral("--own-help-handler")))
+        QDesktopServices::setUrlHandler(QStringLiteral("help"), &ownHandler, "open");
+    const int withoutLoop = app.arguments().indexOf(QStringLiteral("--open-without-loop"));
+    if (withoutLoop > 0 && withoutLoop + 1 < app.arguments().size()) {
+        answer(QDesktopServices::openUrl(QUrl(app.arguments().at(withoutLoop + 1))) ? "opened 1" : "opened 0");
+        return 0;
+    }
 
     QByteArray pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -110,3 +130,5 @@ int main(int argc, char *argv[])
     QMetaObject::invokeMethod(&app, [] { answer("ready"); }, Qt::QueuedConnection);
     return app.exec();
 }
+
+#include "main.moc"
