@@ -1,6 +1,7 @@
 #include "qtversion.h"
 
 #include <QApplication>
+#include <QDesktopWidget>
 #include <QX11Info>
 
 namespace TestQt {
@@ -18,6 +19,11 @@ quint64 resolveMask(const QPalette &palette)
 void markEveryBrushSet(QPalette &palette)
 {
     palette.resolve((1u << QPalette::NColorRoles) - 1);
+}
+
+void clearResolveMask(QPalette &palette)
+{
+    palette.resolve(0);
 }
 
 QString helpGeneratorPath()
@@ -58,6 +64,16 @@ int styleChangesPerReload()
 xcb_window_t applicationRootWindow()
 {
     return xcb_window_t(QX11Info::appRootWindow());
+}
+
+bool hasDesktopWidget()
+{
+    return true;
+}
+
+WId desktopWidgetId()
+{
+    return QApplication::desktop()->winId();
 }
 
 bool hasGlobalStrut()

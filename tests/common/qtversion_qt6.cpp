@@ -20,6 +20,11 @@ void markEveryBrushSet(QPalette &palette)
     palette.setResolveMask((QPalette::ResolveMask(1) << brushes) - 1);
 }
 
+void clearResolveMask(QPalette &palette)
+{
+    palette.setResolveMask(0);
+}
+
 QString helpGeneratorPath()
 {
     return QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QLatin1String("/qhelpgenerator");
@@ -65,6 +70,16 @@ xcb_window_t applicationRootWindow()
     if (!screens.rem)
         return XCB_WINDOW_NONE;
     return screens.data->root;
+}
+
+bool hasDesktopWidget()
+{
+    return false;
+}
+
+WId desktopWidgetId()
+{
+    return 0;
 }
 
 bool hasGlobalStrut()
