@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #if QT_VERSION_MAJOR < 6
 #include <QTextCodec>
+#else
+#include <QStringDecoder>
 #endif
 
 #include <fcntl.h>
@@ -43,24 +45,45 @@ int charTraits(char c)
     }
 }
 
-// The text of a run of bytes between escapes, quotes and commas. Qt 5 takes
-// INI files as Latin-1 unless one of the files of the settings object starts
-// with a UTF-8 byte-order mark; Qt 6 takes them as UTF-8 always.
-QString decodedRun(const char *bytes, int size, bool utf8)
+// The text of the runs of bytes between escapes, quotes and commas of one
+// value. Qt 5 takes INI files as Latin-1 unless one of the files of the
+// settings object starts with a UTF-8 byte-order mark, and decodes each run by
+// itself; Qt 6 takes them as UTF-8 always, with one decoder for all runs of a
+// value, so a sequence cut by an escape or a comma goes on in the next run and
+// only a byte-order mark at the value's start is dropped.
+class RunDecoder
 {
+public:
+    explicit RunDecoder(bool fileIsUtf8)
 #if QT_VERSION_MAJOR < 6
-    if (utf8) {
-        // The codec, not QString::fromUtf8: it drops a byte-order mark at the
-        // start of every run, as QSettings' conversion does.
-        static QTextCodec *const codec = QTextCodec::codecForName("UTF-8");
-        return codec->toUnicode(bytes, size);
-    }
-    return QString::fromLatin1(bytes, size);
-#else
-    Q_UNUSED(utf8)
-    return QString::fromUtf8(bytes, size);
+        : utf8(fileIsUtf8)
 #endif
-}
+    {
+        Q_UNUSED(fileIsUtf8)
+    }
+
+    QString operator()(const char *bytes, int size)
+    {
+#if QT_VERSION_MAJOR < 6
+        if (utf8) {
+            // The codec, not QString::fromUtf8: it drops a byte-order mark at
+            // the start of every run, as QSettings' conversion does.
+            static QTextCodec *const codec = QTextCodec::codecForName("UTF-8");
+            return codec->toUnicode(bytes, size);
+        }
+        return QString::fromLatin1(bytes, size);
+#else
+        return decoder(QByteArrayView(bytes, size));
+#endif
+    }
+
+private:
+#if QT_VERSION_MAJOR < 6
+    bool utf8;
+#else
+    QStringDecoder decoder{QStringDecoder::Utf8};
+#endif
+};
 
 bool readIniLine(const QByteArray &data, int &dataPos, int &lineStart, int &lineLen, int &equalsPos)
 {
@@ -192,6 +215,7 @@ bool unescapedStringList(const QByteArray &str, int from, int to, bool utf8, QSt
         {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'},
     };
     static const char hexDigits[] = "0123456789ABCDEF";
+    RunDecoder decodedRun(utf8);
 
     bool isStringList = false;
     bool inQuotedString = false;
@@ -277,7 +301,7 @@ normal:
                     break;
                 ++j;
             }
-            stringResult += decodedRun(str.constData() + i, j - i, utf8);
+            stringResult += decodedRun(str.constData() + i, j - i);
             i = j;
         }
         }

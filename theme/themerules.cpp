@@ -200,7 +200,7 @@ QStringList iconThemeIndexFiles(const QString &name, const QStringList &searchPa
         if (path.isEmpty())
             files.append(QLatin1Char('.') + tail);
         else if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-            files.append(path.chopped(1) + tail);
+            files.append(QStringView(path).chopped(1) + tail);
         else
             files.append(path + tail);
     }

@@ -111,8 +111,11 @@ ZelPlatformTheme::~ZelPlatformTheme()
 {
     delete settingsMonitor;
     settingsMonitor = nullptr;
-    // Qt 6 warns about a handler deleted while registered.
-    if (urlHandler)
+    // Qt 6 warns about a handler deleted while registered. Once the
+    // application is closing nothing opens a URL any more, so the scheme is
+    // given up then, whoever holds it; a theme deleted while the application
+    // runs leaves alone a handler the application registered after it.
+    if (urlHandler && QCoreApplication::closingDown())
         QDesktopServices::unsetUrlHandler(QStringLiteral("help"));
     delete urlHandler;
     urlHandler = nullptr;

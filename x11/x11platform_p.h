@@ -7,7 +7,7 @@
 
 // How this Qt hands out its X connection. Qt 5 has the xcb platform's native
 // interface, Qt 6 QNativeInterface::QX11Application; each Qt major version
-// implements these in a file of its own (x11platform_qt5.cpp, x11platform_qt6.cpp).
+// implements these in a file of its own (x11platform_qt5.cpp, _qt6.cpp).
 namespace X11 {
 
 // The application's xcb connection, or null off X11.

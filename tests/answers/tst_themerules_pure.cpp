@@ -2,6 +2,7 @@
 // settings files, no X server and no screen.
 
 #include "palettefromscratch.h"
+#include "qtversion.h"
 #include "testenvironment.h"
 #include "themerules.h"
 
@@ -414,7 +415,7 @@ void tst_ThemeRulesPure::reusedPalette()
         case 2: {
             QPalette otherGroup = paletteFromScratch(colorList(QPalette::NColorRoles, 200), QStringList(), QStringList());
             otherGroup.setCurrentColorGroup(QPalette::Disabled);
-            otherGroup.resolve(0);
+            TestQt::clearResolveMask(otherGroup);
             return otherGroup;
         }
         default:

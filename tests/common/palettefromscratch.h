@@ -1,6 +1,8 @@
 #ifndef PALETTEFROMSCRATCH_H
 #define PALETTEFROMSCRATCH_H
 
+#include "qtversion.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QPalette>
@@ -21,14 +23,14 @@ inline QPalette paletteFromScratch(const QStringList &active, const QStringList 
             palette.setBrush(groups[g], QPalette::ColorRole(role), QBrush(color, Qt::SolidPattern));
         }
     }
-    palette.resolve((1u << QPalette::NColorRoles) - 1);
+    TestQt::markEveryBrushSet(palette);
     return palette;
 }
 
 // Every brush of every group, the roles marked as set and the current group.
 inline bool samePalette(const QPalette &a, const QPalette &b)
 {
-    if (!(a == b) || a.resolve() != b.resolve() || a.currentColorGroup() != b.currentColorGroup())
+    if (!(a == b) || TestQt::resolveMask(a) != TestQt::resolveMask(b) || a.currentColorGroup() != b.currentColorGroup())
         return false;
     for (int group = 0; group < QPalette::NColorGroups; ++group) {
         for (int role = 0; role < QPalette::NColorRoles; ++role) {

@@ -2,9 +2,11 @@
 #define TESTS_QTVERSION_H
 
 #include <QLibraryInfo>
+#include <QPalette>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <qwindowdefs.h>
 
 #include <xcb/xcb.h>
 
@@ -16,6 +18,12 @@ namespace TestQt {
 // The Qt enum of library paths, whatever this Qt calls its type.
 using LibraryPath = decltype(QLibraryInfo::BinariesPath);
 QString libraryPath(LibraryPath path);
+
+// A palette's marks of the brushes set, and every brush marked: Qt 5 keeps one
+// mark per role, Qt 6 one per group and role.
+quint64 resolveMask(const QPalette &palette);
+void markEveryBrushSet(QPalette &palette);
+void clearResolveMask(QPalette &palette);
 
 // Qt's help collection generator: among Qt's programs in Qt 5, its internal
 // executables in Qt 6.
@@ -49,6 +57,10 @@ xcb_window_t applicationRootWindow();
 // the new style's, and in Qt 6 one more for the theme change, which Qt 5 does
 // not send to widgets.
 int styleChangesPerReload();
+
+// QApplication::desktop(), which Qt 6 dropped, and its native window.
+bool hasDesktopWidget();
+WId desktopWidgetId();
 
 // Qt 6 has no global strut: a test of the applied strut is Qt 5's alone.
 bool hasGlobalStrut();

@@ -1,6 +1,7 @@
 #include "qtversion.h"
 
 #include <QApplication>
+#include <QDesktopWidget>
 #include <QX11Info>
 
 namespace TestQt {
@@ -8,6 +9,21 @@ namespace TestQt {
 QString libraryPath(LibraryPath path)
 {
     return QLibraryInfo::location(path);
+}
+
+quint64 resolveMask(const QPalette &palette)
+{
+    return palette.resolve();
+}
+
+void markEveryBrushSet(QPalette &palette)
+{
+    palette.resolve((1u << QPalette::NColorRoles) - 1);
+}
+
+void clearResolveMask(QPalette &palette)
+{
+    palette.resolve(0);
 }
 
 QString helpGeneratorPath()
@@ -48,6 +64,16 @@ int styleChangesPerReload()
 xcb_window_t applicationRootWindow()
 {
     return xcb_window_t(QX11Info::appRootWindow());
+}
+
+bool hasDesktopWidget()
+{
+    return true;
+}
+
+WId desktopWidgetId()
+{
+    return QApplication::desktop()->winId();
 }
 
 bool hasGlobalStrut()

@@ -9,6 +9,22 @@ QString libraryPath(LibraryPath path)
     return QLibraryInfo::path(path);
 }
 
+quint64 resolveMask(const QPalette &palette)
+{
+    return palette.resolveMask();
+}
+
+void markEveryBrushSet(QPalette &palette)
+{
+    constexpr int brushes = QPalette::NColorGroups * QPalette::NColorRoles;
+    palette.setResolveMask((QPalette::ResolveMask(1) << brushes) - 1);
+}
+
+void clearResolveMask(QPalette &palette)
+{
+    palette.setResolveMask(0);
+}
+
 QString helpGeneratorPath()
 {
     return QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QLatin1String("/qhelpgenerator");
@@ -54,6 +70,16 @@ xcb_window_t applicationRootWindow()
     if (!screens.rem)
         return XCB_WINDOW_NONE;
     return screens.data->root;
+}
+
+bool hasDesktopWidget()
+{
+    return false;
+}
+
+WId desktopWidgetId()
+{
+    return 0;
 }
 
 bool hasGlobalStrut()

@@ -5,6 +5,7 @@
 
 #include "loadedtheme.h"
 #include "nativeeventresult.h"
+#include "qtversion.h"
 #include "testenvironment.h"
 #include "themecontract.h"
 #include "toolkitsettingswriter.h"
@@ -88,11 +89,14 @@ public:
     int count = 0;
 };
 
-// Every reload hands the application a new style, and so every widget a StyleChange.
+// Every reload hands the application a new style, and so every widget a
+// StyleChange (Qt 6 sends a second one for the theme change).
 class StyleChangeCounter : public QObject
 {
 public:
     int count = 0;
+
+    int reloads() const { return count / TestQt::styleChangesPerReload(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -197,9 +201,9 @@ void tst_NotificationBurst::burstKeepsMemoryFlat()
     window.removeEventFilter(&counter);
     const size_t after = heapInUse();
     // A burst is merged into few reloads, and the last one came after it.
-    qInfo("%d reloads for %d notifications", counter.count, burst + 1);
-    QVERIFY(counter.count >= 1);
-    QVERIFY2(counter.count <= burst / 100, qPrintable(QString::number(counter.count)));
+    qInfo("%d reloads for %d notifications", counter.reloads(), burst + 1);
+    QVERIFY(counter.reloads() >= 1);
+    QVERIFY2(counter.reloads() <= burst / 100, qPrintable(QString::number(counter.reloads())));
 
     QVERIFY(QApplication::font().family() == QLatin1String("DejaVu Sans"));
     QCOMPARE(loadedTheme()->styleName, QStringLiteral("Windows"));
@@ -242,9 +246,9 @@ void tst_NotificationBurst::burstEndsWithTheFinalFile()
     // Nothing is left pending that would read the files once more.
     QCoreApplication::sendPostedEvents();
     window.removeEventFilter(&counter);
-    qInfo("%d reloads for 3000 notifications", counter.count);
-    QVERIFY(counter.count >= 1);
-    QVERIFY2(counter.count <= 30, qPrintable(QString::number(counter.count)));
+    qInfo("%d reloads for 3000 notifications", counter.reloads());
+    QVERIFY(counter.reloads() >= 1);
+    QVERIFY2(counter.reloads() <= 30, qPrintable(QString::number(counter.reloads())));
     QCOMPARE(QApplication::style()->objectName(), QStringLiteral("windows"));
     QCOMPARE(QApplication::font().pointSize(), 13);
     QCOMPARE(loadedTheme()->systemFont.family(), QStringLiteral("DejaVu Serif"));

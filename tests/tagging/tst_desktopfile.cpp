@@ -8,7 +8,6 @@
 #include "x11client.h"
 
 #include <QApplication>
-#include <QDesktopWidget>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QWidget>
@@ -243,9 +242,10 @@ void tst_DesktopFile::leavesTheRootWindowAlone()
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zel.Screenshot"));
     QVERIFY(!tagOf(WId(client.root())).exists);
 
-    // The old screenshot idiom, and a desktop widget of the application's own:
-    // both wrap the root window.
-    QCOMPARE(xcb_window_t(QApplication::desktop()->winId()), client.root());
+    // The old screenshot idiom (Qt 5 only), and a desktop widget of the
+    // application's own: both wrap the root window.
+    if (TestQt::hasDesktopWidget())
+        QCOMPARE(xcb_window_t(TestQt::desktopWidgetId()), client.root());
     QWidget desktop(nullptr, Qt::Desktop);
     QCOMPARE(xcb_window_t(desktop.winId()), client.root());
     QVERIFY(!tagOf(WId(client.root())).exists);

@@ -100,8 +100,20 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     OwnHandler ownHandler;
-    if (app.arguments().contains(QStringLiteral("--own-help-handler")))
+    // Given up before the handler goes, as Qt 6 asks of every application.
+    struct OwnRegistration
+    {
+        bool registered = false;
+        ~OwnRegistration()
+        {
+            if (registered)
+                QDesktopServices::unsetUrlHandler(QStringLiteral("help"));
+        }
+    } ownRegistration;
+    if (app.arguments().contains(QStringLiteral("--own-help-handler"))) {
         QDesktopServices::setUrlHandler(QStringLiteral("help"), &ownHandler, "open");
+        ownRegistration.registered = true;
+    }
     const int withoutLoop = app.arguments().indexOf(QStringLiteral("--open-without-loop"));
     if (withoutLoop > 0 && withoutLoop + 1 < app.arguments().size()) {
         answer(QDesktopServices::openUrl(QUrl(app.arguments().at(withoutLoop + 1))) ? "opened 1" : "opened 0");
