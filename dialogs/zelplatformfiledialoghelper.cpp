@@ -76,6 +76,34 @@ QStringList localPaths(const QList<QUrl> &urls)
     return paths;
 }
 
+// Whether QFileDialog adds its default suffix to a native dialog's answer of
+// this path: Qt 5 when the path has no dot at all, Qt 6 when its last segment
+// has none.
+bool qtAddsDefaultSuffix(const QString &path)
+{
+    if (path.endsWith(QLatin1Char('/')))
+        return false;
+#if QT_VERSION_MAJOR < 6
+    return !path.contains(QLatin1Char('.'));
+#else
+    return !QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1).contains(QLatin1Char('.'));
+#endif
+}
+
+// The library dialog has added the default suffix already: the overwrite
+// question must name the file the application writes. Where Qt would add it
+// once more, the path without it is what Qt turns into the answer.
+QString pathForQt(const QString &path, const QString &defaultSuffix)
+{
+    if (defaultSuffix.isEmpty() || !qtAddsDefaultSuffix(path))
+        return path;
+    const QString suffix = QLatin1Char('.') + defaultSuffix;
+    if (!path.endsWith(suffix))
+        return path;
+    const QString base = path.chopped(suffix.size());
+    return qtAddsDefaultSuffix(base) ? base : path;
+}
+
 } // namespace
 
 ZelPlatformFileDialogHelper::ZelPlatformFileDialogHelper() = default;
@@ -314,10 +342,11 @@ QList<QUrl> ZelPlatformFileDialogHelper::selectedFiles() const
     else if (m_dirDialog)
         paths = m_dirDialog->selectedFiles();
 
+    const QString defaultSuffix = currentOptions()->defaultSuffix();
     QList<QUrl> urls;
     urls.reserve(paths.size());
     for (const QString &path : qAsConst(paths))
-        urls.append(QUrl::fromLocalFile(path));
+        urls.append(QUrl::fromLocalFile(pathForQt(path, defaultSuffix)));
     return urls;
 }
 

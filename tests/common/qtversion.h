@@ -36,12 +36,6 @@ QStringList pluginEntryPoints();
 // the toolkit in its name.
 QString standInSoname();
 
-// Whether QFileDialog adds its default suffix to a native dialog's answer
-// whenever the answer's last path segment has no dot (Qt 6), rather than only
-// when the whole path has none (Qt 5). A suffix holding a "/" then reaches an
-// answer that already carries it a second time.
-bool suffixAddedToEveryDotlessFileName();
-
 // Whether icons shown in a classic X11 tray, which Qt embeds by itself (the
 // theme makes no tray icon there), leave heap in use behind. Qt 6.4 keeps
 // about 65 bytes per icon until exit; Memcheck finds nothing lost then, and

@@ -41,11 +41,6 @@ QString standInSoname()
     return QStringLiteral("libzelfiledialog.so.2");
 }
 
-bool suffixAddedToEveryDotlessFileName()
-{
-    return false;
-}
-
 bool classicTrayIconsKeepHeap()
 {
     return false;

@@ -40,11 +40,6 @@ QString standInSoname()
     return QStringLiteral("libzelfiledialog-qt6.so.2");
 }
 
-bool suffixAddedToEveryDotlessFileName()
-{
-    return true;
-}
-
 bool classicTrayIconsKeepHeap()
 {
     return true;

@@ -8,7 +8,6 @@
 // answer, and no crash where Qt's own dialog has none.
 
 #include "person.h"
-#include "qtversion.h"
 #include "testenvironment.h"
 #include "themecontract.h"
 
@@ -223,9 +222,6 @@ void tst_HostileDialogs::hostileOptions()
     if (option == Title)
         QVERIFY(person.title == value.toString());
     QCOMPARE(result, int(QDialog::Accepted));
-    if (ZEL_NATIVE_DIALOGS && option == DefaultSuffix && value.toString().contains(QLatin1Char('/'))
-        && TestQt::suffixAddedToEveryDotlessFileName())
-        QEXPECT_FAIL("", "Qt 6 adds the suffix once more to the desktop dialog's answer", Continue);
     QCOMPARE(dialog.selectedFiles(), QStringList{path(expected)});
 }
 

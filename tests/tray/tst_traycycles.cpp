@@ -255,8 +255,11 @@ void tst_TrayCycles::heapStaysFlat()
     qInfo("heap in use: %zu bytes before, %zu after %d icons", before, after, cycles);
     // Less than the smallest block malloc hands out (32 bytes) once per icon.
     const qint64 limit = qint64(cycles) * 32 * 3 / 4;
+    // The theme leaves a classic tray to Qt's own embedding. Qt 6 keeps about
+    // 65 bytes per icon shown there, as much under Qt's generic theme (the
+    // same 300 icons, no status-notifier watcher: 19232 to 19552 bytes).
     if (classicTray && show && TestQt::classicTrayIconsKeepHeap())
-        QEXPECT_FAIL("", "Qt 6's own X11 tray embedding keeps heap per shown icon", Abort);
+        QEXPECT_FAIL("", "Qt 6's own X11 tray embedding keeps heap per shown icon, also under its generic theme", Abort);
     QVERIFY2(growth < limit, qPrintable(QStringLiteral("heap grew by %1 bytes, more than %2").arg(growth).arg(limit)));
 }
 
