@@ -32,9 +32,7 @@ public:
     {
         if (!client.isConnected())
             return;
-        const QByteArray name =
-            qEnvironmentVariableIsSet("OTHER") ? QByteArray("SOMETHING_ELSE") : settingsPropertyName();
-        atom = client.atom(name);
+        atom = client.atom(settingsPropertyName());
         marker = client.atom(QByteArrayLiteral("_ZEL_TEST_BURST_MARK"));
     }
 
