@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 #endif
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,24 +26,50 @@ namespace {
 
 enum { Space = 0x1, Special = 0x2 };
 
-// Space: '\t', '\n', '\r', ' '. Special: '\n', '\r', '"', ';', '=', '\\'.
-int charTraits(char c)
+// Inline tests of single characters: the theme reads its files while the
+// application starts, where each further library function called costs a
+// symbol look-up.
+inline bool startsWithChar(const QString &s, char c)
 {
-    switch (c) {
-    case '\t':
-    case ' ':
-        return Space;
-    case '\n':
-    case '\r':
-        return Space | Special;
-    case '"':
-    case ';':
-    case '=':
-    case '\\':
-        return Special;
-    default:
-        return 0;
+    return !s.isEmpty() && s.at(0) == QLatin1Char(c);
+}
+
+inline bool endsWithChar(const QString &s, char c)
+{
+    return !s.isEmpty() && s.at(s.size() - 1) == QLatin1Char(c);
+}
+
+inline bool containsChar(const QString &s, char c)
+{
+    for (const QChar ch : s) {
+        if (ch == QLatin1Char(c))
+            return true;
     }
+    return false;
+}
+
+// Space: '\t', '\n', '\r', ' '. Special: '\n', '\r', '"', ';', '=', '\\'.
+// A table, as every byte of a file goes through it twice.
+struct CharTraits
+{
+    unsigned char traits[256] = {};
+    constexpr CharTraits()
+    {
+        traits[uchar('\t')] = Space;
+        traits[uchar(' ')] = Space;
+        traits[uchar('\n')] = Space | Special;
+        traits[uchar('\r')] = Space | Special;
+        traits[uchar('"')] = Special;
+        traits[uchar(';')] = Special;
+        traits[uchar('=')] = Special;
+        traits[uchar('\\')] = Special;
+    }
+};
+constexpr CharTraits charTraitTable;
+
+inline int charTraits(char c)
+{
+    return charTraitTable.traits[uchar(c)];
 }
 
 // The text of the runs of bytes between escapes, quotes and commas of one
@@ -152,8 +179,19 @@ lineEnd:
 // groups, %XX and %UXXXX are characters.
 void unescapedKey(const QByteArray &key, int from, int to, QString &result)
 {
+    result.reserve(result.size() + to - from);
     int i = from;
     while (i < to) {
+        // Most keys are plain words: taken a run at a time.
+        int plain = i;
+        while (plain < to && key.at(plain) != '\\' && key.at(plain) != '%')
+            ++plain;
+        if (plain > i) {
+            result += QLatin1String(key.constData() + i, plain - i);
+            i = plain;
+            continue;
+        }
+
         int ch = uchar(key.at(i));
 
         if (ch == '\\') {
@@ -201,7 +239,7 @@ void chopTrailingSpaces(QString &str, int limit)
     int n = str.size() - 1;
     QChar ch;
     while (n >= limit && ((ch = str.at(n)) == QLatin1Char(' ') || ch == QLatin1Char('\t')))
-        str.truncate(n--);
+        str.resize(n--);
 }
 
 // The value in bytes [from, to): a string, or a list when an unquoted comma
@@ -377,8 +415,8 @@ QStringList splitArgs(const QString &s, int idx)
 // such a value cannot be read safely and counts as absent.
 bool stringToVariant(const QString &s, QVariant *result)
 {
-    if (s.startsWith(QLatin1Char('@'))) {
-        if (s.endsWith(QLatin1Char(')'))) {
+    if (startsWithChar(s, '@')) {
+        if (endsWithChar(s, ')')) {
             if (s.startsWith(QLatin1String("@ByteArray("))) {
                 *result = QVariant(s.mid(11, s.size() - 12).toLatin1());
                 return true;
@@ -424,7 +462,7 @@ bool stringListToVariant(const QStringList &list, QVariant *result)
     QStringList strings = list;
     for (int i = 0; i < strings.count(); ++i) {
         const QString &entry = strings.at(i);
-        if (!entry.startsWith(QLatin1Char('@')))
+        if (!startsWithChar(entry, '@'))
             continue;
         if (entry.length() >= 2 && entry.at(1) == QLatin1Char('@')) {
             strings[i].remove(0, 1);
@@ -446,6 +484,26 @@ bool stringListToVariant(const QStringList &list, QVariant *result)
     return true;
 }
 
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// word is lower-case ASCII.
+bool equalsIgnoringAsciiCase(const char *bytes, int size, const char *word)
+{
+    for (int i = 0; i < size; ++i, ++word) {
+        if (!*word)
+            return false;
+        char c = bytes[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != *word)
+            return false;
+    }
+    return !*word;
+}
+
 // Splits a file into its sections, keyed by the section name followed by a
 // slash ("" for the keys before the first section and for [General]). A
 // section that occurs twice gets both parts. Returns whether the data started
@@ -460,14 +518,20 @@ bool readIniFile(const QByteArray &data, QMap<QString, QByteArray> &sections)
     int equalsPos;
     bool utf8 = false;
 
+    // A section refers to the bytes of the file, which its source keeps; only
+    // one that occurs twice gets bytes of its own.
     const auto flush = [&] {
-        QByteArray &sectionData = sections[currentSection];
-        if (!sectionData.isEmpty())
-            sectionData.append('\n');
-        sectionData += data.mid(currentSectionStart, lineStart - currentSectionStart);
+        const int length = lineStart - currentSectionStart;
+        const auto existing = sections.find(currentSection);
+        if (existing == sections.end()) {
+            sections.insert(currentSection, QByteArray::fromRawData(data.constData() + currentSectionStart, length));
+            return;
+        }
+        existing->append('\n');
+        existing->append(data.constData() + currentSectionStart, length);
     };
 
-    if (data.startsWith("\xef\xbb\xbf")) {
+    if (data.size() >= 3 && data.at(0) == '\xef' && data.at(1) == '\xbb' && data.at(2) == '\xbf') {
         utf8 = true;
         dataPos = 3;
     }
@@ -477,23 +541,27 @@ bool readIniFile(const QByteArray &data, QMap<QString, QByteArray> &sections)
             continue;
         flush();
 
-        QByteArray iniSection;
-        const int idx = data.indexOf(']', lineStart);
-        if (idx == -1 || idx >= lineStart + lineLen)
-            iniSection = data.mid(lineStart + 1, lineLen - 1);
-        else
-            iniSection = data.mid(lineStart + 1, idx - lineStart - 1);
+        // The name runs to the first ']' of the line, or to its end, without
+        // the white space (QByteArray::trimmed's) around it.
+        const char *const bytes = data.constData();
+        const int lineEnd = lineStart + lineLen;
+        int nameEnd = lineStart + 1;
+        while (nameEnd < lineEnd && bytes[nameEnd] != ']')
+            ++nameEnd;
+        int nameStart = lineStart + 1;
+        while (nameStart < nameEnd && isAsciiSpace(bytes[nameStart]))
+            ++nameStart;
+        while (nameEnd > nameStart && isAsciiSpace(bytes[nameEnd - 1]))
+            --nameEnd;
 
-        iniSection = iniSection.trimmed();
-
-        if (iniSection.compare("general", Qt::CaseInsensitive) == 0) {
+        if (equalsIgnoringAsciiCase(bytes + nameStart, nameEnd - nameStart, "general")) {
             currentSection.clear();
         } else {
-            if (iniSection.compare("%general", Qt::CaseInsensitive) == 0) {
-                currentSection = QLatin1String(iniSection.constData() + 1);
+            if (equalsIgnoringAsciiCase(bytes + nameStart, nameEnd - nameStart, "%general")) {
+                currentSection = QLatin1String(bytes + nameStart + 1, nameEnd - nameStart - 1);
             } else {
                 currentSection.clear();
-                unescapedKey(iniSection, 0, iniSection.size(), currentSection);
+                unescapedKey(data, nameStart, nameEnd, currentSection);
             }
             currentSection += QLatin1Char('/');
         }
@@ -524,8 +592,8 @@ void readIniSection(const QString &section, const QByteArray &data, bool utf8, Q
         QString key = section;
         unescapedKey(data, lineStart, keyEnd, key);
 
+        // Unreserved: a value of one run then shares the run's decoded text.
         QString strValue;
-        strValue.reserve(lineLen - (valueStart - lineStart));
         const bool isStringList = unescapedStringList(data, valueStart, lineStart + lineLen, utf8, strValue, strListValue);
         QVariant variant;
         const bool readable = isStringList ? stringListToVariant(strListValue, &variant)
@@ -542,14 +610,21 @@ void readIniSection(const QString &section, const QByteArray &data, bool utf8, Q
 // Leading and trailing slashes removed, runs of slashes made one.
 QString normalizedKey(const QString &key)
 {
+    const QChar slash(QLatin1Char('/'));
+    bool normal = !startsWithChar(key, '/') && !endsWithChar(key, '/');
+    for (int i = 1; normal && i < key.size(); ++i)
+        normal = !(key.at(i) == slash && key.at(i - 1) == slash);
+    if (normal)
+        return key;
+
     QString result;
     result.reserve(key.size());
     for (const QChar c : key) {
-        if (c == QLatin1Char('/') && (result.isEmpty() || result.endsWith(QLatin1Char('/'))))
+        if (c == QLatin1Char('/') && (result.isEmpty() || endsWithChar(result, '/')))
             continue;
         result += c;
     }
-    if (result.endsWith(QLatin1Char('/')))
+    if (endsWithChar(result, '/'))
         result.chop(1);
     return result;
 }
@@ -571,8 +646,8 @@ void SettingsFile::load(const QStringList &paths)
     sources.reserve(paths.size());
     for (const QString &path : paths) {
         Source source;
-        const QByteArray data = readRegularFile(path);
-        if (!data.isEmpty() && readIniFile(data, source.unparsedSections))
+        source.data = readRegularFile(path);
+        if (!source.data.isEmpty() && readIniFile(source.data, source.unparsedSections))
             utf8 = true;
         sources.append(source);
     }
@@ -593,22 +668,30 @@ QStringList SettingsFile::userScopePaths(const QString &organization)
 void SettingsFile::beginGroup(const QString &prefix)
 {
     groups.append(normalizedKey(prefix));
+    updateGroupPrefix();
 }
 
 void SettingsFile::endGroup()
 {
     if (!groups.isEmpty())
         groups.removeLast();
+    updateGroupPrefix();
+}
+
+void SettingsFile::updateGroupPrefix()
+{
+    groupPrefix.clear();
+    for (const QString &group : groups) {
+        if (!group.isEmpty()) {
+            groupPrefix += group;
+            groupPrefix += QLatin1Char('/');
+        }
+    }
 }
 
 QVariant SettingsFile::value(const QString &key, const QVariant &defaultValue) const
 {
-    QString fullKey;
-    for (const QString &group : groups) {
-        if (!group.isEmpty())
-            fullKey += group + QLatin1Char('/');
-    }
-    fullKey = normalizedKey(fullKey + key);
+    const QString fullKey = normalizedKey(groupPrefix + key);
 
     for (Source &source : sources) {
         parseSectionFor(source, fullKey);
@@ -629,7 +712,7 @@ void SettingsFile::parseSectionFor(Source &source, const QString &key) const
         return;
 
     QMap<QString, QByteArray>::iterator section;
-    if (key.contains(QLatin1Char('/'))) {
+    if (containsChar(key, '/')) {
         section = source.unparsedSections.upperBound(key);
         if (section == source.unparsedSections.begin())
             return;
@@ -664,19 +747,26 @@ QByteArray SettingsFile::readRegularFile(const QString &path)
         ::close(fd);
         return QByteArray();
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return QByteArray();
-    }
     // QSettings reads nothing from a file that reports no size; one that grew
     // past the limit since fstat counts as too large.
-    if (status.st_size == 0)
-        return QByteArray();
-    QByteArray data = file.read(status.st_size + 1);
-    if (data.size() > status.st_size)
-        data += file.read(maximumFileSize + 1 - data.size());
-    if (data.size() > maximumFileSize)
-        return QByteArray();
+    QByteArray data;
+    if (status.st_size > 0) {
+        data.resize(int(status.st_size) + 1);
+        int filled = 0;
+        while (filled < data.size()) {
+            const ssize_t got = ::read(fd, data.data() + filled, size_t(data.size() - filled));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            filled += int(got);
+            if (filled == data.size() && filled <= maximumFileSize)
+                data.resize(qMin<int>(2 * filled, int(maximumFileSize) + 1));
+        }
+        data.resize(filled);
+        if (filled > maximumFileSize)
+            data = QByteArray();
+    }
+    ::close(fd);
     return data;
 }

@@ -47,16 +47,20 @@ public:
 private:
     struct Source
     {
+        QByteArray data;
         QMap<QString, QByteArray> unparsedSections;
         QMap<QString, QVariant> values;
     };
 
     void load(const QStringList &paths);
     void parseSectionFor(Source &source, const QString &key) const;
+    void updateGroupPrefix();
 
     mutable QVector<Source> sources;
     bool utf8 = false;
-    QStringList groups;
+    QVector<QString> groups;
+    // The groups joined, each followed by a slash.
+    QString groupPrefix;
 };
 
 #endif
