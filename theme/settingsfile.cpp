@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 
 // The grammar below is QSettings' own (qsettings.cpp of Qt 5.15), function
 // for function, so that a file reads here exactly as it reads there; its
@@ -92,7 +93,7 @@ public:
     QString operator()(const char *bytes, int size)
     {
 #if QT_VERSION_MAJOR < 6
-        if (utf8) {
+        if (utf8 && !isAscii(bytes, size)) {
             // The codec, not QString::fromUtf8: it drops a byte-order mark at
             // the start of every run, as QSettings' conversion does.
             static QTextCodec *const codec = QTextCodec::codecForName("UTF-8");
@@ -100,15 +101,35 @@ public:
         }
         return QString::fromLatin1(bytes, size);
 #else
-        return decoder(QByteArrayView(bytes, size));
+        // ASCII reads the same in both; the decoder takes over at the first
+        // other byte and keeps its state from there. A byte-order mark is
+        // dropped only at the start of the value, as a decoder that has seen
+        // text before no longer drops it.
+        if (!decoder && isAscii(bytes, size)) {
+            decodedBefore = true;
+            return QString::fromLatin1(bytes, size);
+        }
+        if (!decoder)
+            decoder.emplace(QStringDecoder::Utf8, decodedBefore ? QStringConverter::Flag::ConvertInitialBom
+                                                                : QStringConverter::Flag::Default);
+        return (*decoder)(QByteArrayView(bytes, size));
 #endif
     }
 
 private:
+    static bool isAscii(const char *bytes, int size)
+    {
+        uchar bits = 0;
+        for (int i = 0; i < size; ++i)
+            bits |= uchar(bytes[i]);
+        return bits < 0x80;
+    }
+
 #if QT_VERSION_MAJOR < 6
     bool utf8;
 #else
-    QStringDecoder decoder{QStringDecoder::Utf8};
+    std::optional<QStringDecoder> decoder;
+    bool decodedBefore = false;
 #endif
 };
 
@@ -656,12 +677,11 @@ void SettingsFile::load(const QStringList &paths)
 QStringList SettingsFile::userScopePaths(const QString &organization)
 {
     const QString fileName = QLatin1Char('/') + organization + QLatin1String(".conf");
-    QStringList paths{QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + fileName};
-    // The first of the standard locations is the writable one again; the
-    // others are each directory of XDG_CONFIG_DIRS, empty entries included.
-    const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
-    for (int i = 1; i < dirs.size(); ++i)
-        paths.append(dirs.at(i) + fileName);
+    // The first of the standard locations is the writable one, the user's;
+    // the others are each directory of XDG_CONFIG_DIRS, empty entries included.
+    QStringList paths = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    for (QString &path : paths)
+        path += fileName;
     return paths;
 }
 

@@ -743,6 +743,9 @@ void tst_Settings::syntaxAgreesWithQSettings_data()
     row("equals sign in quotes", "[Qt]\n\"style=x\"=y\nfont=\"a=b\"\n");
     row("UTF-8", "[Qt]\nstyle=caf\xc3\xa9\nfont=\"Noto Sans \xe4\xb8\xad\xe6\x96\x87,10\"\na=\xff\xfe\n");
     row("UTF-8 with a byte-order mark", "\xef\xbb\xbf[Qt]\nstyle=caf\xc3\xa9\nfont=\"x\xc3\",\xef\xbb\xbfy\na=\xff\n");
+    row("byte-order marks after plain text",
+        "\xef\xbb\xbf[Qt]\nstyle=x,\xef\xbb\xbfy\nfont=\"a\"\xef\xbb\xbf\na=\xef\xbb\xbfz\nb=q\\t\xef\xbb\xbfr\n"
+        "c=p\xc3,\xa9q\nd=\"\xef\xbb\xbf\",s\ne=plain,caf\xc3\xa9, \xef\xbb\xbf\n");
     row("byte-order mark in the system file only", "[Qt]\nstyle=caf\xc3\xa9\n", "\xef\xbb\xbf[Qt]\nfont=\xc3\xa9\n");
     row("byte-order mark not at the start", "\n\xef\xbb\xbf[Qt]\nstyle=caf\xc3\xa9\n[Qt]\nfont=x\n");
     row("CRLF", "[Qt]\r\nstyle=Fusion\r\nfont=\"DejaVu Sans,9\"\r\n[Qt/tablet]\r\nstartDragTime=5\r\n\r\n");
