@@ -32,6 +32,11 @@ APPLICATIONS = (
 )
 APP_THEMES = ("zel", "generic", "qt5ct")
 
+# The inclusive costs kept of every median run: where a theme's start-up can
+# differ from another's.
+APP_PARTS = ("icon look-up", "image decoding", "theme constructor", "widget palettes", "widget fonts",
+             "theme creation")
+
 # The shared object each theme's runs must have executed, and those they must not.
 THEME_OBJECTS = {"zel": "libzelplatformtheme.so", "qt5ct": "libqt5ct.so"}
 
@@ -173,7 +178,7 @@ def measure_applications(build, symbols, pool, rounds, runs, qtdiag):
             dumps.setdefault(key, []).append((total, dump))
 
         # Where the instructions go, in each variant's median run.
-        names = {key: symbols[key] for key in ("icon look-up", "image decoding", "theme constructor")}
+        names = {key: symbols[key] for key in APP_PARTS}
         medians = [(key, sorted(runs_)[len(runs_) // 2][1]) for key, runs_ in dumps.items()]
         annotated = pool.map(lambda item: inclusive_costs(item[1], list(names.values())), medians)
         for (key, _), costs in zip(medians, annotated):

@@ -470,6 +470,7 @@ def remainder_section(doc, raw, figures):
                         fmt_int(parts["zel"]["icon look-up"]), fmt_int(parts["generic"]["icon look-up"]),
                         fmt_int(parts["zel"]["image decoding"]), fmt_int(parts["generic"]["image decoding"]),
                         fmt_int(parts["qt5ct"]["icon look-up"])), "")
+            default_remainder_table(doc, totals, parts)
         difference_tables(doc, difference, first, second)
     for label, probe_raw in constructions:
         doc.add("### Construction of the theme in %s: the largest parts" % label, "",
@@ -480,6 +481,41 @@ def remainder_section(doc, raw, figures):
                        "instructions", "share of it"],
                       [["`%s`" % name.replace("|", "\\|"), fmt_int(count), "%.1f %%" % (100.0 * count / inside["total"])]
                        for name, count in inside["functions"] if name != NOT_A_FUNCTION])
+
+
+# The parts of a start-up in which a theme's answers decide how much Qt does,
+# with what decides it.
+REMAINDER_PARTS = (
+    ("icon look-up", "icon look-ups (`QIconLoader::loadIcon`): the icon theme named and its fallback, hicolor"),
+    ("widget palettes", "widget palettes (`QWidgetPrivate::resolvePalette`): the class palettes Qt makes from "
+                        "every palette type the theme answers"),
+    ("widget fonts", "widget fonts (`QWidgetPrivate::resolveFont`): the class fonts Qt makes from the font types "
+                     "the theme answers, and the font itself"),
+    ("theme creation", "creating the theme (`QPlatformThemeFactory::create`): loading the plugin and the libraries "
+                       "it needs, construction"),
+)
+
+
+def default_remainder_table(doc, totals, parts):
+    """zel against generic, part by part; the rest is what neither part holds.
+    Raw figures from before these parts were kept show the icon look-ups only."""
+    rows = []
+    rest = [totals[0], totals[1]]
+    for key, label in REMAINDER_PARTS:
+        if key not in parts["zel"] or key not in parts["generic"]:
+            continue
+        zel, generic = parts["zel"][key], parts["generic"][key]
+        rest[0] -= zel
+        rest[1] -= generic
+        rows.append([label, fmt_int(zel), fmt_int(generic), fmt_signed(zel - generic)])
+    if len(rows) < 2:
+        return
+    rows.append(["everything else", fmt_int(rest[0]), fmt_int(rest[1]), fmt_signed(rest[0] - rest[1])])
+    rows.append(["**the whole start-up**", fmt_int(totals[0]), fmt_int(totals[1]), fmt_signed(totals[0] - totals[1])])
+    doc.table(["part, inclusive (median runs)", "zel", "generic", "zel − generic"], rows)
+    looked_up = parts["zel"]["icon look-up"]
+    doc.add("Without its icon look-ups zel's start-up would be %s of generic's whole start-up." % (
+        fmt_ratio((totals[0] - looked_up) / totals[1])), "")
 
 
 def render(raw, figures):

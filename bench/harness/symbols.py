@@ -30,6 +30,9 @@ TABLE = {
     "first expose": ("Gui", "QGuiApplicationPrivate::processExposeEvent", None),
     "icon look-up": ("Gui", "QIconLoader::loadIcon", None),
     "image decoding": ("Gui", "QImageReader::read", "QImage*"),
+    "widget palettes": ("Widgets", "QWidgetPrivate::resolvePalette", ""),
+    "widget fonts": ("Widgets", "QWidgetPrivate::resolveFont", ""),
+    "theme creation": ("Gui", "QPlatformThemeFactory::create", "QString const&, QString const&"),
     "button box": ("Widgets", "QDialogButtonBox::QDialogButtonBox",
                    "QFlags<QDialogButtonBox::StandardButton>, QWidget*"),
 }
