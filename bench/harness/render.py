@@ -210,13 +210,15 @@ def why(doc, raw, figures):
     doc.add("- Answers: direct reads of the record behind a virtual call; the slowest copies a string into the "
             "QVariant.")
     loads = inproc["loads"]["unchanged files"]["instructions"]
-    doc.add("- Reload: of the %s instructions it spends beyond Qt alone, both loaders take %s (%s, unchanged files, "
-            "measured apart in bench/theme); the remaining %s are the rest of the theme's reload and what it asks "
-            "of Qt beyond Qt alone (the re-read palette, a new object, is compared brush by brush with the "
-            "application's). The server's notification itself, from the desktop's property change to the "
+    # The loaders are measured in another process, warmed by other work: their
+    # figure is not a part of the reload's and is not subtracted from it.
+    doc.add("- Reload: it spends %s instructions beyond Qt alone. Both loaders, which it runs first, cost %s (%s, "
+            "unchanged files) when measured apart in bench/theme; beyond them the theme compares the re-read "
+            "palette, a new object, brush by brush with the application's, and restores the class fonts Qt's "
+            "setFont drops. The server's notification itself, from the desktop's property change to the "
             "application's native event filter, costs the application %s." % (
                 fmt_int(inproc["reload extra"]), fmt_int(loads), fmt_ns(inproc["loads"]["unchanged files"]["ns"]),
-                fmt_int(inproc["reload extra"] - loads), fmt_int(inproc["reload notification"])))
+                fmt_int(inproc["reload notification"])))
     apps = figures["applications"]
     if apps:
         apps_raw = raw["applications"]
