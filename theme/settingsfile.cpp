@@ -510,21 +510,6 @@ bool isAsciiSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// word is lower-case ASCII.
-bool equalsIgnoringAsciiCase(const char *bytes, int size, const char *word)
-{
-    for (int i = 0; i < size; ++i, ++word) {
-        if (!*word)
-            return false;
-        char c = bytes[i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != *word)
-            return false;
-    }
-    return !*word;
-}
-
 // Splits a file into its sections, keyed by the section name followed by a
 // slash ("" for the keys before the first section and for [General]). A
 // section that occurs twice gets both parts. Returns whether the data started
@@ -575,10 +560,10 @@ bool readIniFile(const QByteArray &data, QMap<QString, QByteArray> &sections)
         while (nameEnd > nameStart && isAsciiSpace(bytes[nameEnd - 1]))
             --nameEnd;
 
-        if (equalsIgnoringAsciiCase(bytes + nameStart, nameEnd - nameStart, "general")) {
+        if (qstrnicmp(bytes + nameStart, nameEnd - nameStart, "general") == 0) {
             currentSection.clear();
         } else {
-            if (equalsIgnoringAsciiCase(bytes + nameStart, nameEnd - nameStart, "%general")) {
+            if (qstrnicmp(bytes + nameStart, nameEnd - nameStart, "%general") == 0) {
                 currentSection = QLatin1String(bytes + nameStart + 1, nameEnd - nameStart - 1);
             } else {
                 currentSection.clear();
