@@ -2,8 +2,8 @@
 // settings files, no X server and no screen.
 
 #include "palettefromscratch.h"
-#include "qtversion.h"
 #include "testenvironment.h"
+#include "testqt.h"
 #include "themerules.h"
 
 #include <QtTest>
