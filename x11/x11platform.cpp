@@ -10,8 +10,8 @@ namespace X11 {
 
 bool hasSystemTrayWindow()
 {
-    // Asked of whatever platform runs: only xcb knows the resource, the
-    // others answer null.
+    // Asked of whatever platform runs: a platform that does not know the
+    // resource answers null.
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
     QScreen *screen = QGuiApplication::primaryScreen();
     return native && screen && native->nativeResourceForScreen("traywindow", screen);
