@@ -18,13 +18,15 @@ IniScanner::IniScanner(const QByteArray &data)
 {
     const char *const bytes = data.constData();
     const quint32 size = quint32(data.size());
-    // A byte-order mark opens the first line; elsewhere it is text.
-    quint32 at = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    // A byte-order mark in front of the first line does not keep it from
+    // being a section header; a key keeps it as part of its name.
+    const quint32 mark = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    quint32 at = 0;
     sectionList.append(Section{0, 0, 0, 0, 0, true});
 
     while (at < size) {
         const quint32 lineStart = at;
-        quint32 first = at;
+        quint32 first = at == 0 ? mark : at;
         while (first < size && isBlank(bytes[first]))
             ++first;
         const bool header = first < size && bytes[first] == '[';
