@@ -6,7 +6,8 @@ QString IniName::decode(const QString &text)
 {
     const int percent = text.indexOf(QLatin1Char('%'));
     QString name = text;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.contains(QLatin1Char('\\')))
+        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (percent < 0)
         return name;
 
@@ -37,6 +38,8 @@ QString IniName::decode(const QString &text)
 
 QString IniName::normalized(const QString &key)
 {
+    if (!key.startsWith(QLatin1Char('/')) && !key.endsWith(QLatin1Char('/')) && !key.contains(QLatin1String("//")))
+        return key;
     QString result;
     result.reserve(key.size());
     for (const QChar c : key) {

@@ -24,7 +24,8 @@ bool utf8Values(const QVector<QByteArray> &files);
 QString keyText(const char *begin, const char *end);
 QString sectionText(const char *begin, const char *end);
 
-// The code unit of the hexadecimal digits of a "%XX" or "%UXXXX" escape.
+// The code unit of the hexadecimal digits of a "%XX" or "%UXXXX" escape;
+// blanks around the digits count only when they are ASCII.
 bool hexCodeUnit(const QString &digits, char16_t *unit);
 
 // One value; *serialised is set when it holds "@Variant(" or "@DateTime(".

@@ -18,7 +18,10 @@ public:
     void append(QString &text, const char *begin, const char *end) override
     {
         const int size = int(end - begin);
-        text += utf8 ? QString::fromUtf8(begin, size) : QString::fromLatin1(begin, size);
+        if (utf8)
+            text += QString::fromUtf8(begin, size);
+        else
+            text.append(QLatin1String(begin, size));
     }
 
 
@@ -58,7 +61,7 @@ QString sectionText(const char *begin, const char *end)
 bool hexCodeUnit(const QString &digits, char16_t *unit)
 {
     bool ok = false;
-    const int number = digits.toInt(&ok, 16);
+    const int number = digits.toLatin1().toInt(&ok, 16);
     *unit = char16_t(number);
     return ok;
 }

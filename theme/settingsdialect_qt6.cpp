@@ -61,7 +61,7 @@ QString sectionText(const char *begin, const char *end)
 bool hexCodeUnit(const QString &digits, char16_t *unit)
 {
     bool ok = false;
-    const uint number = digits.toUInt(&ok, 16);
+    const uint number = digits.toLatin1().toUInt(&ok, 16);
     *unit = char16_t(number);
     return ok && number <= 0xffff;
 }

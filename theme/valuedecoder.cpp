@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
+
 namespace {
 
 bool isBlank(char c)
@@ -78,8 +80,14 @@ private:
                 skipping = true;
             return;
         }
-        if (!quoted && c == ',') {
+        if (c == ',') {
+            // A comma ends a run of bytes even in quotes, where it starts the
+            // next one.
             flush();
+            if (quoted) {
+                run = at++;
+                return;
+            }
             ++at;
             finishEntry();
             return;
@@ -102,14 +110,15 @@ private:
         if (at == end)
             return;
         const char c = *at++;
+        // Blanks before an escape are the value's, and so are those after it,
+        // whatever it stands for, an escaped line break too.
+        skipping = false;
+        kept = current.size();
         if (c == '\n' || c == '\r') {
             if (at < end && (*at == '\n' || *at == '\r') && *at != c)
                 ++at;
             return;
         }
-        skipping = false;
-        // Blanks before an escape are the value's, whatever it stands for.
-        kept = current.size();
         if (const char16_t simple = simpleEscape(c)) {
             append(simple);
         } else if (c == 'x') {
@@ -235,29 +244,31 @@ QVariant interpret(const QString &entry, Form *form)
 QVariant ValueDecoder::decode(const char *begin, const char *end, TextDecoder &text, bool *serialised)
 {
     *serialised = false;
-    const QVector<QString> entries = EntrySplitter(begin, end, text).split();
+    QVector<QString> entries = EntrySplitter(begin, end, text).split();
     Form form;
     if (entries.size() == 1) {
         QVariant value = interpret(entries.first(), &form);
         *serialised = form == Form::Serialised;
         return value;
     }
+    const bool typed = std::any_of(entries.cbegin(), entries.cend(), [](const QString &entry) {
+        return entry.startsWith(QLatin1Char('@')) && !entry.startsWith(QLatin1String("@@"));
+    });
+    if (!typed) {
+        QStringList strings;
+        strings.reserve(entries.size());
+        for (QString &entry : entries)
+            strings.append(entry.startsWith(QLatin1Char('@')) ? entry.mid(1) : std::move(entry));
+        return strings;
+    }
     QVariantList values;
     values.reserve(entries.size());
-    bool typed = false;
-    for (const QString &entry : entries) {
+    for (const QString &entry : qAsConst(entries)) {
         values.append(interpret(entry, &form));
         if (form == Form::Serialised) {
             *serialised = true;
             return QVariant();
         }
-        typed = typed || form == Form::Typed;
     }
-    if (typed)
-        return values;
-    QStringList strings;
-    strings.reserve(values.size());
-    for (const QVariant &value : qAsConst(values))
-        strings.append(value.toString());
-    return strings;
+    return values;
 }

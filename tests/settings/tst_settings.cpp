@@ -788,6 +788,10 @@ void tst_Settings::syntaxAgreesWithQSettings_data()
         "d=@ByteArray(a,b)\ne=x, @\nstyle=\"@ByteArray(a,b)\"\n");
     row("byte-order mark in front of the first key", "\xef\xbb\xbf=1\nstyle=x\n\xef\xbb\xbf\xef\xbb\xbf" "a=2\n", QByteArray(),
         {QStringLiteral("\u00ef\u00bb\u00bf"), QStringLiteral("\ufeffa"), QStringLiteral("style")});
+    row("no-break space in a percent escape", "[Qt]\n%a\xa0\xc3=1\n%20a=2\n", QByteArray(),
+        {QStringLiteral("Qt/%a\u00a0\u00c3"), QStringLiteral("Qt/%a\u00a0"), QStringLiteral("Qt/\n\u00c3"),
+         QStringLiteral("Qt/ a")});
+    row("UTF-8 cut by a comma in quotes", "[Qt]\na=\"\xe2\x82,x\"\nb=\"\xc3,x\"\nc=\xe2\x82 \\\"\"\xe2\x82,\n");
     row("UTF-8 cut by quotes, escapes and commas", "[Qt]\na=\xc3\"zy\"\nb=\xc3\\tzy\nc=\xc3,zy\nd=\xc3 zy\ne=x,\xef\xbb\xbfy\n"
         "style=\\t\xef\xbb\xbfy\n");
 }
