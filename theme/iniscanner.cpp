@@ -12,6 +12,18 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
+struct SpecialBytes
+{
+    constexpr SpecialBytes() : table()
+    {
+        for (const char c : {'\\', '"', ';', '=', '\n', '\r'})
+            table[uchar(c)] = true;
+    }
+    constexpr bool operator[](uchar c) const { return table[c]; }
+    bool table[256];
+};
+constexpr SpecialBytes special;
+
 } // namespace
 
 IniScanner::IniScanner(const QByteArray &data)
@@ -38,6 +50,11 @@ IniScanner::IniScanner(const QByteArray &data)
         bool quoted = false;
         quint32 i = at;
         while (i < size) {
+            // Most bytes are none of the few that matter here.
+            while (i < size && !special[uchar(bytes[i])])
+                ++i;
+            if (i >= size)
+                break;
             const char c = bytes[i];
             if (inComment) {
                 if (isLineBreak(c))

@@ -26,6 +26,22 @@ int compareSlashed(QStringView name, QStringView text)
     return name.size() + 1 < text.size() ? -1 : 0;
 }
 
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Whether the trimmed bytes are the word, in any case.
+bool isNamed(const char *begin, const char *end, const char *word)
+{
+    while (begin < end && isAsciiSpace(*begin))
+        ++begin;
+    while (end > begin && isAsciiSpace(end[-1]))
+        --end;
+    const size_t length = qstrlen(word);
+    return size_t(end - begin) == length && qstrnicmp(begin, word, uint(length)) == 0;
+}
+
 // How a + "/" compares with b + "/".
 int compareBothSlashed(QStringView a, QStringView b)
 {
@@ -59,13 +75,14 @@ SettingsSource::SettingsSource(RegularFile file)
         const IniScanner::Section &section = sections.at(span);
         int group = 0;
         if (!section.implicit) {
-            const QString text = SettingsDialect::sectionText(data.constData() + section.nameBegin,
-                                                              data.constData() + section.nameEnd);
+            const char *const nameBegin = data.constData() + section.nameBegin;
+            const char *const nameEnd = data.constData() + section.nameEnd;
             // [General] holds the keys outside sections; a group of that
-            // name is written [%General].
-            if (text.compare(QLatin1String("general"), Qt::CaseInsensitive) != 0) {
-                const QString name = text.compare(QLatin1String("%general"), Qt::CaseInsensitive) == 0
-                    ? text.mid(1) : IniName::decode(text);
+            // name is written [%General]. Both are told by the bytes as they
+            // stand, a byte-order mark in front included.
+            if (!isNamed(nameBegin, nameEnd, "general")) {
+                const QString text = SettingsDialect::sectionText(nameBegin, nameEnd);
+                const QString name = isNamed(nameBegin, nameEnd, "%general") ? text.mid(1) : IniName::decode(text);
                 group = groupNamed(name);
                 if (group < 0) {
                     group = parsed.size();
@@ -97,14 +114,33 @@ int SettingsSource::groupNamed(QStringView name) const
     return groups.find(hashOf(name), [&](int group) { return groupName(group) == name; });
 }
 
-QString SettingsSource::fullKey(int entry) const
+QString SettingsSource::keyName(int entry) const
 {
     const IniScanner::Entry &e = scan.entries().at(entry);
-    const QString key = IniName::decode(SettingsDialect::keyText(data.constData() + e.begin, data.constData() + e.separator));
-    const int group = spanGroup.at(int(e.section));
-    if (group == 0)
-        return key;
-    return groupName(group) + QLatin1Char('/') + key;
+    return IniName::decode(SettingsDialect::keyText(data.constData() + e.begin, data.constData() + e.separator));
+}
+
+void SettingsSource::fullKey(int entry, QString *key) const
+{
+    const int group = spanGroup.at(int(scan.entries().at(entry).section));
+    key->resize(0);
+    if (group != 0) {
+        key->append(groupName(group));
+        key->append(QLatin1Char('/'));
+    }
+    key->append(keyName(entry));
+}
+
+bool SettingsSource::hasKey(int entry, QStringView key) const
+{
+    const int group = spanGroup.at(int(scan.entries().at(entry).section));
+    if (group != 0) {
+        const QStringView name = groupName(group);
+        if (key.size() <= name.size() || key.at(name.size()) != QLatin1Char('/') || !key.startsWith(name))
+            return false;
+        key = key.mid(name.size() + 1);
+    }
+    return keyName(entry) == key;
 }
 
 int SettingsSource::firstDescendant(int group) const
@@ -151,12 +187,13 @@ int SettingsSource::target(const QString &key) const
 void SettingsSource::parse(int group)
 {
     parsed[group] = true;
+    QString key;
     const QVector<IniScanner::Section> &sections = scan.sections();
     for (int span = firstSpan.at(group); span >= 0; span = nextSpan.at(span)) {
         const IniScanner::Section &section = sections.at(span);
         for (quint32 entry = section.firstEntry; entry < section.endEntry; ++entry) {
-            const QString key = fullKey(int(entry));
-            keys.insert(hashOf(key), int(entry), [&](int other) { return fullKey(other) == key; });
+            fullKey(int(entry), &key);
+            keys.insert(hashOf(key), int(entry), [&](int other) { return hasKey(other, key); });
         }
     }
 }
@@ -166,7 +203,7 @@ int SettingsSource::lookUp(const QString &key)
     const int group = target(key);
     if (group >= 0)
         parse(group);
-    return keys.find(hashOf(key), [&](int entry) { return fullKey(entry) == key; });
+    return keys.find(hashOf(key), [&](int entry) { return hasKey(entry, key); });
 }
 
 int SettingsSource::peek(const QString &key) const
@@ -178,14 +215,14 @@ int SettingsSource::peek(const QString &key) const
         for (int span = firstSpan.at(group); span >= 0; span = nextSpan.at(span)) {
             const IniScanner::Section &section = sections.at(span);
             for (quint32 entry = section.firstEntry; entry < section.endEntry; ++entry) {
-                if (fullKey(int(entry)) == key)
+                if (hasKey(int(entry), key))
                     found = int(entry);
             }
         }
     }
     if (found >= 0)
         return found;
-    return keys.find(hashOf(key), [&](int entry) { return fullKey(entry) == key; });
+    return keys.find(hashOf(key), [&](int entry) { return hasKey(entry, key); });
 }
 
 QVariant SettingsSource::value(int entry, bool *serialised) const

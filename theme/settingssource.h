@@ -42,7 +42,9 @@ public:
 private:
     QStringView groupName(int group) const;
     int groupNamed(QStringView name) const;
-    QString fullKey(int entry) const;
+    QString keyName(int entry) const;
+    void fullKey(int entry, QString *key) const;
+    bool hasKey(int entry, QStringView key) const;
     int target(const QString &key) const;
     bool blocked(int group, const QString &key) const;
     int firstDescendant(int group) const;

@@ -52,7 +52,7 @@ class EntrySplitter
 public:
     EntrySplitter(const char *begin, const char *stop, TextDecoder &decoder) : at(begin), end(stop), text(decoder) {}
 
-    QVector<QString> split()
+    QStringList split()
     {
         while (at < end)
             step();
@@ -162,8 +162,8 @@ private:
                 --size;
             current.truncate(size);
         }
-        entries.append(current);
-        current.clear();
+        entries.append(std::move(current));
+        current = QString();
         kept = 0;
         quoted = false;
         sawQuote = false;
@@ -174,7 +174,7 @@ private:
     const char *const end;
     TextDecoder &text;
     const char *run = nullptr;
-    QVector<QString> entries;
+    QStringList entries;
     QString current;
     int kept = 0;
     bool quoted = false;
@@ -192,16 +192,29 @@ QStringView argumentsOf(const QString &entry, QLatin1String name)
     return QStringView(entry).mid(name.size() + 1, entry.size() - name.size() - 2);
 }
 
+// The numbers of @Rect, @Size and @Point. QSettings splits the arguments at
+// spaces and closing parentheses; a number after a parenthesis keeps the
+// digits before it: "1)2" reads as 1 and 12, "1 2" as 1 and 2.
 bool numbers(QStringView arguments, int count, int *out)
 {
-    if (arguments.contains(QLatin1Char(')')))
-        return false;
-    const QStringList parts = arguments.toString().split(QLatin1Char(' '));
-    if (parts.size() != count)
-        return false;
-    for (int i = 0; i < count; ++i)
-        out[i] = parts.at(i).toInt();
-    return true;
+    QString field;
+    int n = 0;
+    for (int i = 0;; ++i) {
+        const bool last = i == int(arguments.size());
+        const QChar c = last ? QChar() : arguments.at(i);
+        if (last || c == QLatin1Char(' ') || c == QLatin1Char(')')) {
+            if (n == count)
+                return false;
+            out[n++] = field.toInt();
+            if (last)
+                break;
+            if (c == QLatin1Char(' '))
+                field.clear();
+            continue;
+        }
+        field.append(c);
+    }
+    return n == count;
 }
 
 enum class Form { Text, Typed, Serialised };
@@ -244,7 +257,7 @@ QVariant interpret(const QString &entry, Form *form)
 QVariant ValueDecoder::decode(const char *begin, const char *end, TextDecoder &text, bool *serialised)
 {
     *serialised = false;
-    QVector<QString> entries = EntrySplitter(begin, end, text).split();
+    QStringList entries = EntrySplitter(begin, end, text).split();
     Form form;
     if (entries.size() == 1) {
         QVariant value = interpret(entries.first(), &form);
@@ -255,11 +268,11 @@ QVariant ValueDecoder::decode(const char *begin, const char *end, TextDecoder &t
         return entry.startsWith(QLatin1Char('@')) && !entry.startsWith(QLatin1String("@@"));
     });
     if (!typed) {
-        QStringList strings;
-        strings.reserve(entries.size());
-        for (QString &entry : entries)
-            strings.append(entry.startsWith(QLatin1Char('@')) ? entry.mid(1) : std::move(entry));
-        return strings;
+        for (QString &entry : entries) {
+            if (entry.startsWith(QLatin1Char('@')))
+                entry.remove(0, 1);
+        }
+        return entries;
     }
     QVariantList values;
     values.reserve(entries.size());

@@ -792,6 +792,10 @@ void tst_Settings::syntaxAgreesWithQSettings_data()
         {QStringLiteral("Qt/%a\u00a0\u00c3"), QStringLiteral("Qt/%a\u00a0"), QStringLiteral("Qt/\n\u00c3"),
          QStringLiteral("Qt/ a")});
     row("UTF-8 cut by a comma in quotes", "[Qt]\na=\"\xe2\x82,x\"\nb=\"\xc3,x\"\nc=\xe2\x82 \\\"\"\xe2\x82,\n");
+    row("typed values with parentheses among the numbers", "[Qt]\na=@Size())\nb=@Size(1)2)\nc=@Rect(5 6)7)8)\n"
+        "d=@Point(1)(2)\ne=@Size(1 2)3)\nstyle=@Size())\n");
+    row("byte-order mark in front of [General]", "[\xef\xbb\xbfGeneral]\nb=1\n[Qt]\nstyle=x\n", QByteArray(),
+        {QStringLiteral("b"), QStringLiteral("General/b"), QStringLiteral("\ufeffGeneral/b"), QStringLiteral("Qt/style")});
     row("UTF-8 cut by quotes, escapes and commas", "[Qt]\na=\xc3\"zy\"\nb=\xc3\\tzy\nc=\xc3,zy\nd=\xc3 zy\ne=x,\xef\xbb\xbfy\n"
         "style=\\t\xef\xbb\xbfy\n");
 }
