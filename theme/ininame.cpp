@@ -4,9 +4,18 @@
 
 QString IniName::decode(const QString &text)
 {
-    const int percent = text.indexOf(QLatin1Char('%'));
+    int percent = -1;
+    bool backslash = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'%' && percent < 0)
+            percent = i;
+        backslash = backslash || c == u'\\';
+    }
+    if (percent < 0 && !backslash)
+        return text;
     QString name = text;
-    if (name.contains(QLatin1Char('\\')))
+    if (backslash)
         name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (percent < 0)
         return name;
@@ -38,7 +47,11 @@ QString IniName::decode(const QString &text)
 
 QString IniName::normalized(const QString &key)
 {
-    if (!key.startsWith(QLatin1Char('/')) && !key.endsWith(QLatin1Char('/')) && !key.contains(QLatin1String("//")))
+    const QChar *const chars = key.constData();
+    bool plain = key.isEmpty() || (chars[0] != QLatin1Char('/') && chars[key.size() - 1] != QLatin1Char('/'));
+    for (int i = 1; plain && i < key.size(); ++i)
+        plain = chars[i] != QLatin1Char('/') || chars[i - 1] != QLatin1Char('/');
+    if (plain)
         return key;
     QString result;
     result.reserve(key.size());

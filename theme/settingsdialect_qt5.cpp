@@ -18,10 +18,13 @@ public:
     void append(QString &text, const char *begin, const char *end) override
     {
         const int size = int(end - begin);
-        if (utf8)
+        if (utf8) {
             text += QString::fromUtf8(begin, size);
-        else
+        } else if (text.isEmpty()) {
+            text = QString::fromLatin1(begin, size);
+        } else {
             text.append(QLatin1String(begin, size));
+        }
     }
 
 

@@ -120,6 +120,26 @@ QString SettingsSource::keyName(int entry) const
     return IniName::decode(SettingsDialect::keyText(data.constData() + e.begin, data.constData() + e.separator));
 }
 
+// The key's bytes without surrounding blanks when they are plain ASCII
+// that no rule of either Qt changes.
+bool SettingsSource::plainKey(int entry, const char **begin, const char **end) const
+{
+    const IniScanner::Entry &e = scan.entries().at(entry);
+    const char *first = data.constData() + e.begin;
+    const char *last = data.constData() + e.separator;
+    while (first < last && (*first == ' ' || *first == '\t'))
+        ++first;
+    while (last > first && (last[-1] == ' ' || last[-1] == '\t'))
+        --last;
+    for (const char *c = first; c < last; ++c) {
+        if (*c <= ' ' || *c >= 0x7f || *c == '%' || *c == '\\')
+            return false;
+    }
+    *begin = first;
+    *end = last;
+    return first < last;
+}
+
 void SettingsSource::fullKey(int entry, QString *key) const
 {
     const int group = spanGroup.at(int(scan.entries().at(entry).section));
@@ -128,7 +148,12 @@ void SettingsSource::fullKey(int entry, QString *key) const
         key->append(groupName(group));
         key->append(QLatin1Char('/'));
     }
-    key->append(keyName(entry));
+    const char *begin;
+    const char *end;
+    if (plainKey(entry, &begin, &end))
+        key->append(QLatin1String(begin, int(end - begin)));
+    else
+        key->append(keyName(entry));
 }
 
 bool SettingsSource::hasKey(int entry, QStringView key) const
@@ -140,6 +165,10 @@ bool SettingsSource::hasKey(int entry, QStringView key) const
             return false;
         key = key.mid(name.size() + 1);
     }
+    const char *begin;
+    const char *end;
+    if (plainKey(entry, &begin, &end))
+        return QLatin1String(begin, int(end - begin)) == key;
     return keyName(entry) == key;
 }
 

@@ -43,6 +43,7 @@ private:
     QStringView groupName(int group) const;
     int groupNamed(QStringView name) const;
     QString keyName(int entry) const;
+    bool plainKey(int entry, const char **begin, const char **end) const;
     void fullKey(int entry, QString *key) const;
     bool hasKey(int entry, QStringView key) const;
     int target(const QString &key) const;

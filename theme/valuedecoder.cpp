@@ -17,6 +17,19 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
+// The bytes that end a run of plain text in a value.
+struct SpecialBytes
+{
+    constexpr SpecialBytes() : table()
+    {
+        for (const char c : {'\\', '"', ',', ' ', '\t'})
+            table[uchar(c)] = true;
+    }
+    constexpr bool operator[](uchar c) const { return table[c]; }
+    bool table[256];
+};
+constexpr SpecialBytes special;
+
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -101,7 +114,10 @@ private:
             run = at;
         if (!isBlank(c))
             skipping = false;
+        // The rest of a run of plain bytes, at once.
         ++at;
+        while (at < end && !special[uchar(*at)])
+            ++at;
     }
 
     void escape()
