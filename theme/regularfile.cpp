@@ -23,13 +23,17 @@ public:
     const int fd;
 };
 
-SettingsFile::FileState stateOf(const struct stat &info, qint64 maximumSize)
+// Records what stat() or fstat() said; true when the file is to be read.
+bool admits(SettingsFile::FileStatus &status, const struct stat &info, qint64 maximumSize)
 {
+    status.size = info.st_size;
     if (!S_ISREG(info.st_mode))
-        return SettingsFile::FileState::NotRegular;
-    if (info.st_size > maximumSize)
-        return SettingsFile::FileState::TooLarge;
-    return SettingsFile::FileState::Read;
+        status.state = SettingsFile::FileState::NotRegular;
+    else if (info.st_size > maximumSize)
+        status.state = SettingsFile::FileState::TooLarge;
+    else
+        status.state = SettingsFile::FileState::Read;
+    return status.state == SettingsFile::FileState::Read;
 }
 
 } // namespace
@@ -48,9 +52,7 @@ RegularFile RegularFile::read(const QString &path, qint64 maximumSize)
         }
         return file;
     }
-    file.status.size = info.st_size;
-    file.status.state = stateOf(info, maximumSize);
-    if (file.status.state != SettingsFile::FileState::Read)
+    if (!admits(file.status, info, maximumSize))
         return file;
 
     // The path may have been replaced since stat(): the descriptor decides.
@@ -60,9 +62,7 @@ RegularFile RegularFile::read(const QString &path, qint64 maximumSize)
         file.status.error = errno;
         return file;
     }
-    file.status.size = info.st_size;
-    file.status.state = stateOf(info, maximumSize);
-    if (file.status.state != SettingsFile::FileState::Read)
+    if (!admits(file.status, info, maximumSize))
         return file;
 
     // One byte more than the limit tells a file that grew since fstat().
