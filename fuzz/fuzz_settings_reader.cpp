@@ -9,6 +9,7 @@
 #include "settingsfile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -23,7 +24,7 @@
 namespace {
 
 std::unique_ptr<QTemporaryDir> directory;
-int files = 0;
+qint64 seconds = 1000000000;
 
 class Generator
 {
@@ -125,11 +126,15 @@ private:
     const uint8_t *const end;
 };
 
-QString write(const QByteArray &text)
+// QSettings keeps what it parsed of a file by path, for ever, while the
+// file's size and time stay the same: each file gets a time of its own, and
+// the same two paths serve every input, so that the cache does not grow.
+QString write(const QString &name, const QByteArray &text)
 {
-    const QString path = directory->filePath(QStringLiteral("settings%1.ini").arg(++files));
+    const QString path = directory->filePath(name);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush()
+        || !file.setFileTime(QDateTime::fromSecsSinceEpoch(++seconds), QFileDevice::FileModificationTime))
         abort();
     return path;
 }
@@ -185,10 +190,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (qEnvironmentVariableIsSet("ZEL_FUZZ_SHOW"))
         fprintf(stderr, "%s\n", text.toHex().constData());
 
-    // QSettings keeps a parsed file by path: the listing and the look-ups each
-    // read a file of their own, so the look-ups start from nothing parsed.
-    const QString listed = write(text);
-    const QString asked = write(text);
+    // The listing and the look-ups each read a file of their own, so that the
+    // look-ups start from nothing parsed.
+    const QString listed = write(QStringLiteral("listed.ini"), text);
+    const QString asked = write(QStringLiteral("asked.ini"), text);
     QStringList keys = QSettings(listed, QSettings::IniFormat).allKeys();
     if (backwards)
         std::reverse(keys.begin(), keys.end());
@@ -205,7 +210,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
         }
     }
-    QFile::remove(listed);
-    QFile::remove(asked);
     return 0;
 }
