@@ -209,6 +209,9 @@ QJsonArray Collector::files() const
                              {QStringLiteral("path"), status.path},
                              {QStringLiteral("state"), stateKey(status.state)},
                              {QStringLiteral("description"), SettingsDiagnostics::stateText(status.state)}};
+            if (status.state != SettingsDiagnostics::FileState::Read && status.state != SettingsDiagnostics::FileState::Missing)
+                file.insert(QStringLiteral("why"), QStringLiteral("refused: %1, so none of its settings apply")
+                                                       .arg(SettingsDiagnostics::stateText(status.state)));
             if (status.size >= 0)
                 file.insert(QStringLiteral("size"), double(status.size));
             if (status.error != 0)
@@ -481,9 +484,19 @@ QJsonObject Collector::collect()
                               {QStringLiteral("qtVersion"), QLatin1String(qVersion())},
                               {QStringLiteral("builtAgainst"), QLatin1String(QT_VERSION_STR)},
                               {QStringLiteral("platform"), QGuiApplication::platformName()}});
-    result.insert(QStringLiteral("session"),
-                  QJsonObject{{QStringLiteral("desktopSession"), QString::fromLocal8Bit(session)},
-                              {QStringLiteral("suffix"), ThemeRules::sessionSuffix(session)}});
+    const QString suffix = ThemeRules::sessionSuffix(session);
+    QJsonObject sessionEntry{{QStringLiteral("desktopSession"), QString::fromLocal8Bit(session)},
+                             {QStringLiteral("suffix"), suffix}};
+    const SettingsDiagnostics::FileStatus &sessionFile = themeFile.diagnostics.fileStatuses().constFirst();
+    if (!suffix.isEmpty() && sessionFile.state == SettingsDiagnostics::FileState::Missing) {
+        const QString plain = sessionFile.path.left(sessionFile.path.size() - suffix.size());
+        sessionEntry.insert(QStringLiteral("why"),
+                            QStringLiteral("the session's theme file %1 does not exist: the defaults apply, and %2%3 "
+                                           "is not read in this session")
+                                .arg(sessionFile.path, plain,
+                                     QFileInfo::exists(plain) ? QStringLiteral(", which exists,") : QString()));
+    }
+    result.insert(QStringLiteral("session"), sessionEntry);
     result.insert(QStringLiteral("files"), files());
     result.insert(QStringLiteral("settings"), settings());
     result.insert(QStringLiteral("iconTheme"), iconTheme());

@@ -85,6 +85,7 @@ QString render(const QJsonObject &report)
         if (file.contains(QLatin1String("error")))
             state += QLatin1String(": ") + file.value(QLatin1String("error")).toString();
         out.line(file.value(QLatin1String("file")).toString(), file.value(QLatin1String("path")).toString() + QLatin1String("  ") + state);
+        out.why(file.value(QLatin1String("why")));
     }
 
     out.section(QStringLiteral("Settings: value, origin, answer"));

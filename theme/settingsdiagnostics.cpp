@@ -6,8 +6,23 @@
 #include <QList>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Why a regular file of a size the reader takes gave it nothing.
+int openError(const QByteArray &name)
+{
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return EIO;
+}
+
+} // namespace
 
 SettingsDiagnostics::SettingsDiagnostics(const QStringList &paths)
 {
@@ -29,8 +44,8 @@ SettingsDiagnostics::SettingsDiagnostics(const QStringList &paths)
                 status.state = FileState::NotRegular;
             else if (info.st_size > SettingsFile::maximumFileSize)
                 status.state = FileState::TooLarge;
-            else if (data.isNull() && ::access(name.constData(), R_OK) != 0)
-                status.state = FileState::Unreadable, status.error = errno;
+            else if (data.isNull() && info.st_size > 0)
+                status.state = FileState::Unreadable, status.error = openError(name);
             else
                 status.state = FileState::Read;
         }
@@ -95,11 +110,11 @@ QString SettingsDiagnostics::stateText(FileState state)
     case FileState::Missing:
         return QStringLiteral("missing");
     case FileState::NotRegular:
-        return QStringLiteral("refused: not a regular file");
+        return QStringLiteral("not a regular file");
     case FileState::TooLarge:
-        return QStringLiteral("refused: larger than %1 bytes").arg(SettingsFile::maximumFileSize);
+        return QStringLiteral("larger than %1 bytes").arg(SettingsFile::maximumFileSize);
     case FileState::Unreadable:
-        return QStringLiteral("refused: cannot be read");
+        return QStringLiteral("cannot be read");
     }
     return QString();
 }

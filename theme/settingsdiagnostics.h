@@ -42,6 +42,7 @@ public:
     // then can a key have been passed over.
     bool holdsSerialisedValues() const { return serialised; }
 
+    // "read", "missing", or why a file that is there was refused.
     static QString stateText(FileState state);
 
 private:

@@ -67,7 +67,7 @@ void filesRead(const SettingsDiagnostics &files)
             if (file.error != 0)
                 reason += QLatin1String(" (") + QString::fromLocal8Bit(std::strerror(file.error)) + QLatin1Char(')');
             warnOnce(zelSettingsLog(),
-                     QStringLiteral("%1 is not read, %2: its settings do not apply").arg(file.path, reason));
+                     QStringLiteral("%1 is not read (%2): its settings do not apply").arg(file.path, reason));
             break;
         }
         }
