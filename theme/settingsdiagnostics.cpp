@@ -80,9 +80,11 @@ SettingsDiagnostics::KeyOrigin SettingsDiagnostics::origin(const QString &key) c
             const bool general = section.isEmpty() || section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
             const QString full = general ? name : section + QLatin1Char('/') + name;
             const int sectionLength = general ? 0 : section.size();
+            const QStringView fullView(full);
+            const QStringView keyView(key);
             if (full.size() != key.size()
-                || full.leftRef(sectionLength).compare(key.leftRef(sectionLength), Qt::CaseInsensitive) != 0
-                || full.midRef(sectionLength) != key.midRef(sectionLength))
+                || fullView.left(sectionLength).compare(keyView.left(sectionLength), Qt::CaseInsensitive) != 0
+                || fullView.mid(sectionLength) != keyView.mid(sectionLength))
                 continue;
             // A later line of the same key wins, as it does for the reader.
             const QByteArray value = line.mid(equals + 1).trimmed();
