@@ -4,6 +4,7 @@
 // application, must write exactly one warning for a fault of the desktop's
 // configuration and none for what is no fault.
 
+#include "qtversion.h"
 #include "testenvironment.h"
 
 #include <QDir>
@@ -121,7 +122,7 @@ QString entryField(const QJsonObject &report, const QString &section, const QStr
 }
 
 // The copy of the report that a qt.conf beside it sends to another Qt
-// programs directory: every other location as Qt has it.
+// programs directory: every other location (QML aside) as Qt has it.
 QString reportWithoutViewer(const QString &directory)
 {
     const QString copy = directory + QLatin1String("/zel-theme-report");
@@ -129,15 +130,13 @@ QString reportWithoutViewer(const QString &directory)
         return QString();
     const struct {
         const char *key;
-        QLibraryInfo::LibraryLocation location;
+        TestQt::LibraryPath location;
     } paths[] = {{"Prefix", QLibraryInfo::PrefixPath},
                  {"Documentation", QLibraryInfo::DocumentationPath},
                  {"Headers", QLibraryInfo::HeadersPath},
                  {"Libraries", QLibraryInfo::LibrariesPath},
                  {"LibraryExecutables", QLibraryInfo::LibraryExecutablesPath},
                  {"Plugins", QLibraryInfo::PluginsPath},
-                 {"Imports", QLibraryInfo::ImportsPath},
-                 {"Qml2Imports", QLibraryInfo::Qml2ImportsPath},
                  {"ArchData", QLibraryInfo::ArchDataPath},
                  {"Data", QLibraryInfo::DataPath},
                  {"Translations", QLibraryInfo::TranslationsPath},
@@ -146,7 +145,7 @@ QString reportWithoutViewer(const QString &directory)
                  {"Settings", QLibraryInfo::SettingsPath}};
     QByteArray conf = "[Paths]\n";
     for (const auto &path : paths)
-        conf += QByteArray(path.key) + '=' + QFile::encodeName(QLibraryInfo::location(path.location)) + '\n';
+        conf += QByteArray(path.key) + '=' + QFile::encodeName(TestQt::libraryPath(path.location)) + '\n';
     conf += "Binaries=" + QFile::encodeName(directory) + "/no-such-qt-bin\n";
     return write(directory + QLatin1String("/qt.conf"), conf) ? copy : QString();
 }
@@ -306,7 +305,7 @@ void tst_Report::viewerMissing()
     QVERIFY2(json.warnings.isEmpty(), qPrintable(json.warnings.join(QLatin1Char('\n'))));
 
     const Run text = runReport(program, home.path(), {}, {});
-    QVERIFY(text.output.contains(viewer.toUtf8() + ", missing"));
+    QVERIFY(text.output.contains(QByteArray(viewer.toUtf8() + ", missing")));
     QVERIFY(text.output.contains("why: the help viewer is not installed"));
 }
 
