@@ -759,6 +759,31 @@ void tst_Settings::syntaxAgreesWithQSettings_data()
     row("numbers", "[Qt]\ndoubleClickInterval= 250 \ncursorFlashTime=0x10\nwheelScrollLines=+3\n"
         "globalStrut\\width=1e3\nglobalStrut\\height=99999999999\n[Qt/fileDialog]\nuseNative=0\n");
     row("booleans", "[Qt/fileDialog]\nuseNative=False\n", "[Qt/fileDialog]\nuseNative=true\n");
+    // Qt 6 trims all ASCII white space around a key and drops a byte-order
+    // mark in front of one; Qt 5 does neither.
+    row("form feed after a key", "[Qt]\nstyle\f=Windows\n");
+    row("vertical tab before a key", "[Qt]\n\vstyle=Windows\n");
+    row("byte-order mark in front of a key", "[Qt]\n\xef\xbb\xbfstyle=Windows\n");
+    // Qt 5 decodes "%-1" as a code unit, Qt 6 keeps it; either way the later
+    // section sorts after [Qt] and before the key, and the look-up stops there.
+    row("a later section with a negative escape", "[Qt]\nstyle=Windows\n[Qt/P%-1]\n");
+    row("look-up stops at a section between the group and the key",
+        "[Qt]\nstyle=Windows\nfont=x\n[Qt/b]\nz=1\n", QByteArray(),
+        {QStringLiteral("Qt/style"), QStringLiteral("Qt/b/z"), QStringLiteral("Qt/style"), QStringLiteral("Qt/font")});
+    row("sections compare code unit by code unit, with the slash",
+        "[A]\nc!=1\nX=2\n_=3\n[A/c]\nz=1\n[A/Z]\n[B]\nX=4\n[B/a]\n", QByteArray(),
+        {QStringLiteral("A/c!"), QStringLiteral("A/_"), QStringLiteral("A/X"), QStringLiteral("B/X")});
+    row("keys outside sections reach only keys without a slash",
+        "Qt\\font=x\nstyle=W\n[H]\n[Qt]\nq=1\n", QByteArray(),
+        {QStringLiteral("Qt/font"), QStringLiteral("style"), QStringLiteral("Qt/font"), QStringLiteral("Qt/q"),
+         QStringLiteral("Qt/font")});
+    row("a group named General", "[%general]\nb=2\n[%General/x]\na=1\n[GENERAL]\nf=6\n", QByteArray(),
+        {QStringLiteral("general/b"), QStringLiteral("%General/x/a"), QStringLiteral("f")});
+    row("escapes around blanks", "[Qt]\na=a \\x20\t \nb=\\x20 b\nc=\"a\" x \nd=a\"\" \ne=x\\y \\x\n");
+    row("typed values with stray parentheses", "[Qt]\na=@String(x))\nb=@Point(1 2)x\nc=@Rect(1.5 2 3 4)\n"
+        "d=@ByteArray(a,b)\ne=x, @\nstyle=\"@ByteArray(a,b)\"\n");
+    row("UTF-8 cut by quotes, escapes and commas", "[Qt]\na=\xc3\"zy\"\nb=\xc3\\tzy\nc=\xc3,zy\nd=\xc3 zy\ne=x,\xef\xbb\xbfy\n"
+        "style=\\t\xef\xbb\xbfy\n");
 }
 
 void tst_Settings::syntaxAgreesWithQSettings()

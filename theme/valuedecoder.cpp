@@ -1,0 +1,263 @@
+#include "valuedecoder.h"
+
+#include "textdecoder.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
+#include <QVector>
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+char16_t simpleEscape(char c)
+{
+    switch (c) {
+    case 'a': return u'\a';
+    case 'b': return u'\b';
+    case 'f': return u'\f';
+    case 'n': return u'\n';
+    case 'r': return u'\r';
+    case 't': return u'\t';
+    case 'v': return u'\v';
+    case '"': return u'"';
+    case '\'': return u'\'';
+    case '?': return u'?';
+    case '\\': return u'\\';
+    default: return 0;
+    }
+}
+
+// The entries of a value, one text each, before the "@" forms are read.
+class EntrySplitter
+{
+public:
+    EntrySplitter(const char *begin, const char *stop, TextDecoder &decoder) : at(begin), end(stop), text(decoder) {}
+
+    QVector<QString> split()
+    {
+        while (at < end)
+            step();
+        flush();
+        finishEntry();
+        return entries;
+    }
+
+private:
+    void step()
+    {
+        const char c = *at;
+        if (c == '\\') {
+            flush();
+            escape();
+            return;
+        }
+        if (c == '"') {
+            flush();
+            ++at;
+            quoted = !quoted;
+            if (quoted)
+                sawQuote = true;
+            else
+                skipping = true;
+            return;
+        }
+        if (!quoted && c == ',') {
+            flush();
+            ++at;
+            finishEntry();
+            return;
+        }
+        if (!quoted && skipping && isBlank(c)) {
+            flush();
+            ++at;
+            return;
+        }
+        if (!run)
+            run = at;
+        if (!isBlank(c))
+            skipping = false;
+        ++at;
+    }
+
+    void escape()
+    {
+        ++at;
+        if (at == end)
+            return;
+        const char c = *at++;
+        if (c == '\n' || c == '\r') {
+            if (at < end && (*at == '\n' || *at == '\r') && *at != c)
+                ++at;
+            return;
+        }
+        skipping = false;
+        // Blanks before an escape are the value's, whatever it stands for.
+        kept = current.size();
+        if (const char16_t simple = simpleEscape(c)) {
+            append(simple);
+        } else if (c == 'x') {
+            char16_t unit = 0;
+            bool any = false;
+            for (int digit; at < end && (digit = hexDigit(*at)) >= 0; ++at) {
+                unit = char16_t((unit << 4) | digit);
+                any = true;
+            }
+            if (any)
+                append(unit);
+        } else if (c >= '0' && c <= '7') {
+            char16_t unit = char16_t(c - '0');
+            for (; at < end && *at >= '0' && *at <= '7'; ++at)
+                unit = char16_t((unit << 3) | (*at - '0'));
+            append(unit);
+        }
+        // Any other escaped character is dropped with its backslash.
+    }
+
+    void append(char16_t unit)
+    {
+        current.append(QChar(unit));
+        kept = current.size();
+    }
+
+    void flush()
+    {
+        if (run) {
+            text.append(current, run, at);
+            run = nullptr;
+        }
+    }
+
+    void finishEntry()
+    {
+        // Unquoted text loses the blanks it ends with; escaped ones stay.
+        if (!sawQuote) {
+            int size = current.size();
+            while (size > kept && (current.at(size - 1) == QLatin1Char(' ') || current.at(size - 1) == QLatin1Char('\t')))
+                --size;
+            current.truncate(size);
+        }
+        entries.append(current);
+        current.clear();
+        kept = 0;
+        quoted = false;
+        sawQuote = false;
+        skipping = true;
+    }
+
+    const char *at;
+    const char *const end;
+    TextDecoder &text;
+    const char *run = nullptr;
+    QVector<QString> entries;
+    QString current;
+    int kept = 0;
+    bool quoted = false;
+    bool sawQuote = false;
+    bool skipping = true;
+};
+
+// The text between "@Name(" and a final ")", or null when the entry is not
+// of that form.
+QStringView argumentsOf(const QString &entry, QLatin1String name)
+{
+    if (entry.size() < name.size() + 2 || !entry.endsWith(QLatin1Char(')')) || !entry.startsWith(name)
+        || entry.at(name.size()) != QLatin1Char('('))
+        return QStringView();
+    return QStringView(entry).mid(name.size() + 1, entry.size() - name.size() - 2);
+}
+
+bool numbers(QStringView arguments, int count, int *out)
+{
+    if (arguments.contains(QLatin1Char(')')))
+        return false;
+    const QStringList parts = arguments.toString().split(QLatin1Char(' '));
+    if (parts.size() != count)
+        return false;
+    for (int i = 0; i < count; ++i)
+        out[i] = parts.at(i).toInt();
+    return true;
+}
+
+enum class Form { Text, Typed, Serialised };
+
+QVariant interpret(const QString &entry, Form *form)
+{
+    *form = Form::Text;
+    if (!entry.startsWith(QLatin1Char('@')))
+        return entry;
+    if (entry.startsWith(QLatin1String("@@")))
+        return entry.mid(1);
+    *form = Form::Typed;
+    if (!argumentsOf(entry, QLatin1String("@Variant")).isNull() || !argumentsOf(entry, QLatin1String("@DateTime")).isNull()) {
+        *form = Form::Serialised;
+        return QVariant();
+    }
+    QStringView arguments = argumentsOf(entry, QLatin1String("@ByteArray"));
+    if (!arguments.isNull())
+        return arguments.toString().toLatin1();
+    arguments = argumentsOf(entry, QLatin1String("@String"));
+    if (!arguments.isNull())
+        return arguments.toString();
+    if (entry == QLatin1String("@Invalid()"))
+        return QVariant();
+    int n[4];
+    arguments = argumentsOf(entry, QLatin1String("@Rect"));
+    if (!arguments.isNull() && numbers(arguments, 4, n))
+        return QRect(n[0], n[1], n[2], n[3]);
+    arguments = argumentsOf(entry, QLatin1String("@Size"));
+    if (!arguments.isNull() && numbers(arguments, 2, n))
+        return QSize(n[0], n[1]);
+    arguments = argumentsOf(entry, QLatin1String("@Point"));
+    if (!arguments.isNull() && numbers(arguments, 2, n))
+        return QPoint(n[0], n[1]);
+    return entry;
+}
+
+} // namespace
+
+QVariant ValueDecoder::decode(const char *begin, const char *end, TextDecoder &text, bool *serialised)
+{
+    *serialised = false;
+    const QVector<QString> entries = EntrySplitter(begin, end, text).split();
+    Form form;
+    if (entries.size() == 1) {
+        QVariant value = interpret(entries.first(), &form);
+        *serialised = form == Form::Serialised;
+        return value;
+    }
+    QVariantList values;
+    values.reserve(entries.size());
+    bool typed = false;
+    for (const QString &entry : entries) {
+        values.append(interpret(entry, &form));
+        if (form == Form::Serialised) {
+            *serialised = true;
+            return QVariant();
+        }
+        typed = typed || form == Form::Typed;
+    }
+    if (typed)
+        return values;
+    QStringList strings;
+    strings.reserve(values.size());
+    for (const QVariant &value : qAsConst(values))
+        strings.append(value.toString());
+    return strings;
+}
