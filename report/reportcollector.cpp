@@ -2,7 +2,7 @@
 
 #include "helplocation.h"
 #include "helpviewer.h"
-#include "settingsdiagnostics.h"
+#include "settingsdescription.h"
 #include "settingsfile.h"
 #include "themerules.h"
 #include "windowproperties.h"
@@ -40,23 +40,18 @@ QJsonArray toArray(const QStringList &list)
     return QJsonArray::fromStringList(list);
 }
 
-QString originText(const SettingsDiagnostics::KeyOrigin &origin)
-{
-    return origin.path.isEmpty() ? QStringLiteral("default") : origin.path + QLatin1Char(':') + QString::number(origin.line);
-}
-
-QString stateKey(SettingsDiagnostics::FileState state)
+QString stateKey(SettingsFile::FileState state)
 {
     switch (state) {
-    case SettingsDiagnostics::FileState::Read:
+    case SettingsFile::FileState::Read:
         return QStringLiteral("read");
-    case SettingsDiagnostics::FileState::Missing:
+    case SettingsFile::FileState::Missing:
         return QStringLiteral("missing");
-    case SettingsDiagnostics::FileState::NotRegular:
+    case SettingsFile::FileState::NotRegular:
         return QStringLiteral("not-regular");
-    case SettingsDiagnostics::FileState::TooLarge:
+    case SettingsFile::FileState::TooLarge:
         return QStringLiteral("too-large");
-    case SettingsDiagnostics::FileState::Unreadable:
+    case SettingsFile::FileState::Unreadable:
         return QStringLiteral("unreadable");
     }
     return QString();
@@ -83,15 +78,6 @@ QString loadedLibraryPath(const char *soname)
         path = QFile::decodeName(map->l_name);
     dlclose(handle);
     return path;
-}
-
-QString valueText(const QVariant &value)
-{
-    if (!value.isValid())
-        return QStringLiteral("(none)");
-    if (value.userType() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1String(", "));
-    return value.toString();
 }
 
 QString hintText(const QVariant &value)
@@ -121,19 +107,16 @@ QString effectsText(int bits)
     return on.isEmpty() ? QStringLiteral("none") : on.join(QLatin1String(", "));
 }
 
-// One file with its keys: read again as the theme reads it.
+// One source of settings read again as the theme reads it. Keys are taken
+// with their groups ("Qt/font"), so no group is ever entered.
 struct Source
 {
     QString name;
-    QStringList paths;
     SettingsFile file;
-    SettingsDiagnostics diagnostics;
 
-    Source(const QString &sourceName, const QStringList &sourcePaths)
+    Source(const QString &sourceName, const QStringList &paths)
         : name(sourceName)
-        , paths(sourcePaths)
-        , file(sourcePaths)
-        , diagnostics(sourcePaths)
+        , file(paths)
     {
     }
 };
@@ -182,17 +165,17 @@ private:
 QJsonObject Collector::setting(const Source &source, const QString &key, const QString &value, const QString &answer,
                                const QStringList &given) const
 {
-    const SettingsDiagnostics::KeyOrigin origin = source.diagnostics.origin(key);
+    const SettingsFile::KeyOrigin origin = source.file.origin(key);
     QStringList reasons = given;
     for (const QString &path : origin.passedOver)
         reasons.append(QStringLiteral("a serialised value (@Variant or @DateTime) in %1 counts as absent").arg(path));
     QJsonObject result{{QStringLiteral("file"), source.name},
                        {QStringLiteral("key"), key},
                        {QStringLiteral("value"), value},
-                       {QStringLiteral("origin"), originText(origin)},
+                       {QStringLiteral("origin"), SettingsDescription::origin(origin)},
                        {QStringLiteral("answer"), answer}};
     if (!origin.path.isEmpty())
-        result.insert(QStringLiteral("read"), valueText(raw(source, key)));
+        result.insert(QStringLiteral("read"), SettingsDescription::value(raw(source, key)));
     if (!origin.passedOver.isEmpty())
         result.insert(QStringLiteral("passedOver"), toArray(origin.passedOver));
     if (!reasons.isEmpty())
@@ -204,14 +187,15 @@ QJsonArray Collector::files() const
 {
     QJsonArray result;
     for (const Source *source : {&toolkit, &themeFile, &paletteFile}) {
-        for (const SettingsDiagnostics::FileStatus &status : source->diagnostics.fileStatuses()) {
+        const QVector<SettingsFile::FileStatus> statuses = source->file.fileStatuses();
+        for (const SettingsFile::FileStatus &status : statuses) {
             QJsonObject file{{QStringLiteral("file"), source->name},
                              {QStringLiteral("path"), status.path},
                              {QStringLiteral("state"), stateKey(status.state)},
-                             {QStringLiteral("description"), SettingsDiagnostics::stateText(status.state)}};
-            if (status.state != SettingsDiagnostics::FileState::Read && status.state != SettingsDiagnostics::FileState::Missing)
+                             {QStringLiteral("description"), SettingsDescription::fileState(status.state)}};
+            if (status.state != SettingsFile::FileState::Read && status.state != SettingsFile::FileState::Missing)
                 file.insert(QStringLiteral("why"), QStringLiteral("refused: %1, so none of its settings apply")
-                                                       .arg(SettingsDiagnostics::stateText(status.state)));
+                                                       .arg(SettingsDescription::fileState(status.state)));
             if (status.size >= 0)
                 file.insert(QStringLiteral("size"), double(status.size));
             if (status.error != 0)
@@ -304,7 +288,7 @@ QJsonArray Collector::settings() const
                           theme.usePlatformNativeDialog(QPlatformTheme::FileDialog) ? QStringLiteral("native file dialogs")
                                                                                    : QStringLiteral("Qt's own file dialogs")));
     result.append(setting(toolkit, QStringLiteral("Qt/useHighDpiPixmapsFor"),
-                          valueText(raw(toolkit, QStringLiteral("Qt/useHighDpiPixmapsFor"))),
+                          SettingsDescription::value(raw(toolkit, QStringLiteral("Qt/useHighDpiPixmapsFor"))),
                           QStringLiteral("the programs listed, by their absolute path")));
 
     // The icon theme's name: the environment wins over the file.
@@ -322,7 +306,7 @@ QJsonArray Collector::settings() const
     result.append(setting(themeFile, QStringLiteral("Variables/IconSize"), QString::number(theme.toolBarIconSize),
                           hintText(theme.themeHint(QPlatformTheme::ToolBarIconSize)), sizeWhy));
     result.append(setting(paletteFile, QStringLiteral("Variables/ColorScheme"),
-                          valueText(raw(paletteFile, QStringLiteral("Variables/ColorScheme"))),
+                          SettingsDescription::value(raw(paletteFile, QStringLiteral("Variables/ColorScheme"))),
                           QStringLiteral("application property KDE_COLOR_SCHEME_PATH = \"%1\"")
                               .arg(QCoreApplication::instance()->property("KDE_COLOR_SCHEME_PATH").toString())));
     return result;
@@ -331,7 +315,7 @@ QJsonArray Collector::settings() const
 QJsonObject Collector::iconTheme() const
 {
     const QString fromEnvironment = QString::fromLocal8Bit(qgetenv("ZEL_ICON_THEME"));
-    const SettingsDiagnostics::KeyOrigin origin = themeFile.diagnostics.origin(QStringLiteral("Variables/IconTheme"));
+    const SettingsFile::KeyOrigin origin = themeFile.file.origin(QStringLiteral("Variables/IconTheme"));
     const QString answered = theme.themeHint(QPlatformTheme::SystemIconThemeName).toString();
     const QStringList searchPaths = theme.themeHint(QPlatformTheme::IconThemeSearchPaths).toStringList();
     const bool installed = !theme.iconThemeIndexFiles.isEmpty();
@@ -343,7 +327,7 @@ QJsonObject Collector::iconTheme() const
                                 "icon theme %2 answers in its place")
                      .arg(theme.iconThemeName, answered);
     return {{QStringLiteral("configured"), theme.iconThemeName},
-            {QStringLiteral("origin"), fromEnvironment.isEmpty() ? originText(origin) : QStringLiteral("environment ZEL_ICON_THEME")},
+            {QStringLiteral("origin"), fromEnvironment.isEmpty() ? SettingsDescription::origin(origin) : QStringLiteral("environment ZEL_ICON_THEME")},
             {QStringLiteral("answered"), answered},
             {QStringLiteral("qtThemeName"), QIcon::themeName()},
             {QStringLiteral("installed"), installed},
@@ -487,8 +471,8 @@ QJsonObject Collector::collect()
     const QString suffix = ThemeRules::sessionSuffix(session);
     QJsonObject sessionEntry{{QStringLiteral("desktopSession"), QString::fromLocal8Bit(session)},
                              {QStringLiteral("suffix"), suffix}};
-    const SettingsDiagnostics::FileStatus &sessionFile = themeFile.diagnostics.fileStatuses().constFirst();
-    if (!suffix.isEmpty() && sessionFile.state == SettingsDiagnostics::FileState::Missing) {
+    const SettingsFile::FileStatus sessionFile = themeFile.file.fileStatuses().value(0);
+    if (!suffix.isEmpty() && sessionFile.state == SettingsFile::FileState::Missing) {
         const QString plain = sessionFile.path.left(sessionFile.path.size() - suffix.size());
         sessionEntry.insert(QStringLiteral("why"),
                             QStringLiteral("the session's theme file %1 does not exist: the defaults apply, and %2%3 "

@@ -1,12 +1,11 @@
 #include "themelog.h"
 
-#include "settingsdiagnostics.h"
+#include "settingsdescription.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
-#include <QStringList>
 
 #include <cstring>
 
@@ -15,17 +14,6 @@ Q_LOGGING_CATEGORY(zelReloadLog, "zel.theme.reload", QtWarningMsg)
 Q_LOGGING_CATEGORY(zelTrayLog, "zel.theme.tray", QtWarningMsg)
 
 namespace ThemeLog {
-
-namespace {
-
-QString originText(const SettingsDiagnostics::KeyOrigin &origin)
-{
-    if (origin.path.isEmpty())
-        return QStringLiteral("default");
-    return origin.path + QLatin1Char(':') + QString::number(origin.line);
-}
-
-} // namespace
 
 void warnOnce(const QLoggingCategory &category, const QString &message)
 {
@@ -44,67 +32,58 @@ void warnOnce(const QLoggingCategory &category, const QString &message)
     qCWarning(category).noquote() << message;
 }
 
-void filesRead(const SettingsDiagnostics &files)
+void filesRead(const SettingsFile &file)
 {
     const bool debug = zelSettingsLog().isDebugEnabled();
-    for (const SettingsDiagnostics::FileStatus &file : files.fileStatuses()) {
-        switch (file.state) {
-        case SettingsDiagnostics::FileState::Read:
+    const QVector<SettingsFile::FileStatus> statuses = file.fileStatuses();
+    for (const SettingsFile::FileStatus &status : statuses) {
+        switch (status.state) {
+        case SettingsFile::FileState::Read:
             if (debug) {
                 qCDebug(zelSettingsLog).noquote()
-                    << "read" << file.path << file.size << "bytes, modified"
-                    << QFileInfo(file.path).lastModified().toString(Qt::ISODateWithMs);
+                    << "read" << status.path << status.size << "bytes, modified"
+                    << QFileInfo(status.path).lastModified().toString(Qt::ISODateWithMs);
             }
             break;
-        case SettingsDiagnostics::FileState::Missing:
+        case SettingsFile::FileState::Missing:
             if (debug)
-                qCDebug(zelSettingsLog).noquote() << "missing" << file.path;
+                qCDebug(zelSettingsLog).noquote() << "missing" << status.path;
             break;
-        case SettingsDiagnostics::FileState::NotRegular:
-        case SettingsDiagnostics::FileState::TooLarge:
-        case SettingsDiagnostics::FileState::Unreadable: {
-            QString reason = SettingsDiagnostics::stateText(file.state);
-            if (file.error != 0)
-                reason += QLatin1String(" (") + QString::fromLocal8Bit(std::strerror(file.error)) + QLatin1Char(')');
+        case SettingsFile::FileState::NotRegular:
+        case SettingsFile::FileState::TooLarge:
+        case SettingsFile::FileState::Unreadable: {
+            QString reason = SettingsDescription::fileState(status.state);
+            if (status.error != 0)
+                reason += QLatin1String(": ") + QString::fromLocal8Bit(std::strerror(status.error));
             warnOnce(zelSettingsLog(),
-                     QStringLiteral("%1 is not read (%2): its settings do not apply").arg(file.path, reason));
+                     QStringLiteral("%1 is not read (%2): its settings do not apply").arg(status.path, reason));
             break;
         }
         }
     }
 }
 
-QVariant keyRead(const SettingsDiagnostics &files, QLatin1String group, const QString &relativeKey, const QVariant &value)
+QVariant keyRead(const SettingsFile &file, QLatin1String group, const QString &key, const QVariant &value)
 {
-    const bool debug = zelSettingsLog().isDebugEnabled();
-    if (!debug && !files.holdsSerialisedValues())
-        return value;
-    const QString key = group + relativeKey;
-    const SettingsDiagnostics::KeyOrigin origin = files.origin(key);
+    const SettingsFile::KeyOrigin origin = file.origin(key);
     for (const QString &path : origin.passedOver) {
         warnOnce(zelSettingsLog(),
                  QStringLiteral("%1 in %2 holds a serialised value (@Variant or @DateTime), which is not read: "
                                 "the key counts as absent from that file")
-                     .arg(key, path));
+                     .arg(group + key, path));
     }
-    if (debug)
-        qCDebug(zelSettingsLog).noquote() << key << "=" << valueText(value) << "from" << originText(origin);
+    if (zelSettingsLog().isDebugEnabled()) {
+        qCDebug(zelSettingsLog).noquote()
+            << group + key << "=" << SettingsDescription::value(value) << "from" << SettingsDescription::origin(origin);
+    }
     return value;
 }
 
-void valueLimited(const SettingsDiagnostics &files, const QString &key, const QString &given, const QString &used)
+void valueLimited(const SettingsFile &file, QLatin1String group, const QString &key, const QString &given,
+                  const QString &used)
 {
     warnOnce(zelSettingsLog(), QStringLiteral("%1 (%2) is %3, out of bounds: %4 is used")
-                                   .arg(key, originText(files.origin(key)), given, used));
-}
-
-QString valueText(const QVariant &value)
-{
-    if (!value.isValid())
-        return QStringLiteral("(none)");
-    if (value.userType() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1String(", "));
-    return value.toString();
+                                   .arg(group + key, SettingsDescription::origin(file.origin(key)), given, used));
 }
 
 } // namespace ThemeLog

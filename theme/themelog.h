@@ -1,11 +1,12 @@
 #ifndef THEMELOG_H
 #define THEMELOG_H
 
+#include "settingsfile.h"
+
+#include <QLatin1String>
 #include <QLoggingCategory>
 #include <QString>
 #include <QVariant>
-
-class SettingsDiagnostics;
 
 // The theme's own logging categories. Warnings are on and say only what is
 // wrong with the desktop's configuration or installation; debug messages are
@@ -24,20 +25,17 @@ void warnOnce(const QLoggingCategory &category, const QString &message);
 
 // The files of one settings source: a debug line each, and a warning for a
 // file that is there but refused.
-void filesRead(const SettingsDiagnostics &files);
+void filesRead(const SettingsFile &file);
 
-// `value`, read for `key` in `group` ("Qt/") from `files`, passed through: a
+// `value`, read for `key` of the current group of `file`, passed through: a
 // debug line with its origin, and a warning where a file's serialised value
-// was passed over. Costs a test and a return while debug is off and no file
-// holds a serialised value.
-QVariant keyRead(const SettingsDiagnostics &files, QLatin1String group, const QString &key, const QVariant &value);
+// was passed over. `group` ("Qt/") only names the key in messages.
+QVariant keyRead(const SettingsFile &file, QLatin1String group, const QString &key, const QVariant &value);
 
-// A value of `key` that the theme kept within its bounds: `given` as read,
-// `used` as taken.
-void valueLimited(const SettingsDiagnostics &files, const QString &key, const QString &given, const QString &used);
-
-// How a value reads in a log line or the report.
-QString valueText(const QVariant &value);
+// A value of `key` (in the current group of `file`) that the theme kept
+// within its bounds: `given` as read, `used` as taken.
+void valueLimited(const SettingsFile &file, QLatin1String group, const QString &key, const QString &given,
+                  const QString &used);
 
 } // namespace ThemeLog
 

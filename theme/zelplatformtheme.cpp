@@ -2,7 +2,6 @@
 
 #include "settingschangemonitor.h"
 #include "qtversion.h"
-#include "settingsdiagnostics.h"
 #include "settingsfile.h"
 #include "themelog.h"
 #include "themerules.h"
@@ -68,11 +67,11 @@ QStringList existingIconThemeIndexFiles(const QPlatformTheme &theme, const QStri
 
 // The font as the theme takes it, within its bounds; a size beyond them is
 // said once.
-QFont boundedFont(const SettingsDiagnostics &files, const QString &key, const QFont &parsed)
+QFont boundedFont(const SettingsFile &settings, const QString &key, const QFont &parsed)
 {
     QFont bounded = ThemeRules::boundedFont(parsed);
     if (bounded != parsed)
-        ThemeLog::valueLimited(files, key, parsed.toString(), bounded.toString());
+        ThemeLog::valueLimited(settings, QLatin1String("Qt/"), key, parsed.toString(), bounded.toString());
     return bounded;
 }
 
@@ -233,13 +232,11 @@ void ZelPlatformTheme::reloadSettings()
 
 void ZelPlatformTheme::loadSettings()
 {
-    const QStringList paths = SettingsFile::userScopePaths(QStringLiteral("Trolltech"));
-    SettingsFile settings(paths);
-    const SettingsDiagnostics files(paths);
-    ThemeLog::filesRead(files);
+    SettingsFile settings(SettingsFile::userScopePaths(QStringLiteral("Trolltech")));
+    ThemeLog::filesRead(settings);
     QLatin1String group("Qt/");
     const auto read = [&](const QString &key, const QVariant &defaultValue = QVariant()) {
-        return ThemeLog::keyRead(files, group, key, settings.value(key, defaultValue));
+        return ThemeLog::keyRead(settings, group, key, settings.value(key, defaultValue));
     };
     settings.beginGroup(QStringLiteral("Qt"));
 
@@ -247,10 +244,10 @@ void ZelPlatformTheme::loadSettings()
     const QStringList inactiveColors = read(QStringLiteral("Palette/inactive")).toStringList();
     const QStringList disabledColors = read(QStringLiteral("Palette/disabled")).toStringList();
     systemPalette = ThemeRules::palette(activeColors, inactiveColors, disabledColors, std::move(systemPalette));
-    systemFont = boundedFont(files, QStringLiteral("Qt/font"),
+    systemFont = boundedFont(settings, QStringLiteral("font"),
         ThemeRules::parsedFont(systemFont, ThemeRules::textWithCommas(read(QStringLiteral("font"))), QStringLiteral("Verdana")));
     smallFont = ThemeRules::smallFont(systemFont);
-    fixedFont = boundedFont(files, QStringLiteral("Qt/fixedFont"),
+    fixedFont = boundedFont(settings, QStringLiteral("fixedFont"),
         ThemeRules::parsedFont(fixedFont, ThemeRules::textWithCommas(read(QStringLiteral("fixedFont"))), QStringLiteral("Monospace")));
     styleName = ThemeRules::textWithCommas(read(QStringLiteral("style"), QStringLiteral("ZelPlastique")));
     const int strutWidth = read(QStringLiteral("globalStrut/width"), 0).toInt();
@@ -258,7 +255,7 @@ void ZelPlatformTheme::loadSettings()
     globalStrut = ThemeRules::globalStrut(strutWidth, strutHeight);
     if (globalStrut != QSize(strutWidth, strutHeight)) {
         const bool widthOut = strutWidth < 0 || strutWidth > ThemeRules::maximumStrut;
-        ThemeLog::valueLimited(files, widthOut ? QStringLiteral("Qt/globalStrut/width") : QStringLiteral("Qt/globalStrut/height"),
+        ThemeLog::valueLimited(settings, group, widthOut ? QStringLiteral("globalStrut/width") : QStringLiteral("globalStrut/height"),
                                QStringLiteral("%1 x %2").arg(strutWidth).arg(strutHeight),
                                QStringLiteral("%1 x %2").arg(globalStrut.width()).arg(globalStrut.height()));
     }
@@ -297,35 +294,31 @@ void ZelPlatformTheme::loadZelSettings()
     const QString suffix = ThemeRules::sessionSuffix(qgetenv("DESKTOP_SESSION"));
     const QString home = QDir::homePath();
 
-    const QString themePath = home + QLatin1String("/.zel/theme/current.themerc") + suffix;
-    SettingsFile themeFile(themePath);
-    const SettingsDiagnostics themeFiles(QStringList{themePath});
-    ThemeLog::filesRead(themeFiles);
+    SettingsFile themeFile(home + QLatin1String("/.zel/theme/current.themerc") + suffix);
+    ThemeLog::filesRead(themeFile);
     themeFile.beginGroup(QStringLiteral("Variables"));
     if (!iconThemeFromEnvironment.isEmpty()) {
         iconThemeName = iconThemeFromEnvironment;
         if (zelSettingsLog().isDebugEnabled())
             qCDebug(zelSettingsLog).noquote() << "icon theme" << iconThemeName << "from ZEL_ICON_THEME";
     } else {
-        iconThemeName = ThemeLog::keyRead(themeFiles, QLatin1String("Variables/"), QStringLiteral("IconTheme"),
+        iconThemeName = ThemeLog::keyRead(themeFile, QLatin1String("Variables/"), QStringLiteral("IconTheme"),
                                           themeFile.value(QStringLiteral("IconTheme"), QStringLiteral("zel-velmo-flat")))
                             .toString()
                             .trimmed();
     }
-    const int iconSize = ThemeLog::keyRead(themeFiles, QLatin1String("Variables/"), QStringLiteral("IconSize"),
+    const int iconSize = ThemeLog::keyRead(themeFile, QLatin1String("Variables/"), QStringLiteral("IconSize"),
                                            themeFile.value(QStringLiteral("IconSize"), 22)).toInt();
     toolBarIconSize = ThemeRules::boundedIconSize(iconSize);
     if (toolBarIconSize != iconSize)
-        ThemeLog::valueLimited(themeFiles, QStringLiteral("Variables/IconSize"), QString::number(iconSize),
+        ThemeLog::valueLimited(themeFile, QLatin1String("Variables/"), QStringLiteral("IconSize"), QString::number(iconSize),
                                QString::number(toolBarIconSize));
     themeFile.endGroup();
 
-    const QString palettePath = home + QLatin1String("/.zel/paletterc");
-    SettingsFile paletteFile(palettePath);
-    const SettingsDiagnostics paletteFiles(QStringList{palettePath});
-    ThemeLog::filesRead(paletteFiles);
+    SettingsFile paletteFile(home + QLatin1String("/.zel/paletterc"));
+    ThemeLog::filesRead(paletteFile);
     paletteFile.beginGroup(QStringLiteral("Variables"));
-    const QString colorScheme = ThemeLog::keyRead(paletteFiles, QLatin1String("Variables/"), QStringLiteral("ColorScheme"),
+    const QString colorScheme = ThemeLog::keyRead(paletteFile, QLatin1String("Variables/"), QStringLiteral("ColorScheme"),
                                                   paletteFile.value(QStringLiteral("ColorScheme"))).toString();
     paletteFile.endGroup();
 
