@@ -1,5 +1,6 @@
 #include "themelog.h"
 
+#include "regularfile.h"
 #include "settingsdescription.h"
 
 #include <QDateTime>
@@ -14,6 +15,25 @@ Q_LOGGING_CATEGORY(zelReloadLog, "zel.theme.reload", QtWarningMsg)
 Q_LOGGING_CATEGORY(zelTrayLog, "zel.theme.tray", QtWarningMsg)
 
 namespace ThemeLog {
+
+namespace {
+
+// Whether "@Variant(" or "@DateTime(" occurs anywhere in `data`. Most files
+// hold no "@" at all, which one memchr over the file tells.
+bool holdsSerialisedValue(const QByteArray &data)
+{
+    const char *at = data.constData();
+    const char *const end = at + data.size();
+    while ((at = static_cast<const char *>(std::memchr(at, '@', size_t(end - at))))) {
+        ++at;
+        const size_t left = size_t(end - at);
+        if ((left >= 8 && std::memcmp(at, "Variant(", 8) == 0) || (left >= 9 && std::memcmp(at, "DateTime(", 9) == 0))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 void warnOnce(const QLoggingCategory &category, const QString &message)
 {
@@ -32,9 +52,10 @@ void warnOnce(const QLoggingCategory &category, const QString &message)
     qCWarning(category).noquote() << message;
 }
 
-void filesRead(const SettingsFile &file)
+bool filesRead(const SettingsFile &file)
 {
     const bool debug = zelSettingsLog().isDebugEnabled();
+    bool serialised = false;
     const QVector<SettingsFile::FileStatus> statuses = file.fileStatuses();
     for (const SettingsFile::FileStatus &status : statuses) {
         switch (status.state) {
@@ -43,6 +64,11 @@ void filesRead(const SettingsFile &file)
                 qCDebug(zelSettingsLog).noquote()
                     << "read" << status.path << status.size << "bytes, modified"
                     << QFileInfo(status.path).lastModified().toString(Qt::ISODateWithMs);
+            }
+            // The reader does not keep its bytes; a second read of a file
+            // this small costs far less than an origin per key.
+            if (!debug && !serialised && status.size > 0) {
+                serialised = holdsSerialisedValue(RegularFile::read(status.path, SettingsFile::maximumFileSize).data);
             }
             break;
         case SettingsFile::FileState::Missing:
@@ -61,10 +87,13 @@ void filesRead(const SettingsFile &file)
         }
         }
     }
+    return debug || serialised;
 }
 
-QVariant keyRead(const SettingsFile &file, QLatin1String group, const QString &key, const QVariant &value)
+QVariant keyRead(bool traced, const SettingsFile &file, QLatin1String group, const QString &key, const QVariant &value)
 {
+    if (!traced)
+        return value;
     const SettingsFile::KeyOrigin origin = file.origin(key);
     for (const QString &path : origin.passedOver) {
         warnOnce(zelSettingsLog(),

@@ -24,13 +24,16 @@ namespace ThemeLog {
 void warnOnce(const QLoggingCategory &category, const QString &message);
 
 // The files of one settings source: a debug line each, and a warning for a
-// file that is there but refused.
-void filesRead(const SettingsFile &file);
+// file that is there but refused. Returns whether a key's origin needs to be
+// asked for each key read: while debug is on, or where a file that was read
+// holds a serialised value somewhere. Asking costs more than reading the key.
+bool filesRead(const SettingsFile &file);
 
-// `value`, read for `key` of the current group of `file`, passed through: a
-// debug line with its origin, and a warning where a file's serialised value
-// was passed over. `group` ("Qt/") only names the key in messages.
-QVariant keyRead(const SettingsFile &file, QLatin1String group, const QString &key, const QVariant &value);
+// `value`, read for `key` of the current group of `file`, passed through.
+// With `traced` (what filesRead returned), a debug line with its origin and
+// a warning where a file's serialised value was passed over. `group` ("Qt/")
+// only names the key in messages.
+QVariant keyRead(bool traced, const SettingsFile &file, QLatin1String group, const QString &key, const QVariant &value);
 
 // A value of `key` (in the current group of `file`) that the theme kept
 // within its bounds: `given` as read, `used` as taken.

@@ -233,10 +233,10 @@ void ZelPlatformTheme::reloadSettings()
 void ZelPlatformTheme::loadSettings()
 {
     SettingsFile settings(SettingsFile::userScopePaths(QStringLiteral("Trolltech")));
-    ThemeLog::filesRead(settings);
+    const bool traced = ThemeLog::filesRead(settings);
     QLatin1String group("Qt/");
     const auto read = [&](const QString &key, const QVariant &defaultValue = QVariant()) {
-        return ThemeLog::keyRead(settings, group, key, settings.value(key, defaultValue));
+        return ThemeLog::keyRead(traced, settings, group, key, settings.value(key, defaultValue));
     };
     settings.beginGroup(QStringLiteral("Qt"));
 
@@ -295,19 +295,19 @@ void ZelPlatformTheme::loadZelSettings()
     const QString home = QDir::homePath();
 
     SettingsFile themeFile(home + QLatin1String("/.zel/theme/current.themerc") + suffix);
-    ThemeLog::filesRead(themeFile);
+    const bool themeTraced = ThemeLog::filesRead(themeFile);
     themeFile.beginGroup(QStringLiteral("Variables"));
     if (!iconThemeFromEnvironment.isEmpty()) {
         iconThemeName = iconThemeFromEnvironment;
         if (zelSettingsLog().isDebugEnabled())
             qCDebug(zelSettingsLog).noquote() << "icon theme" << iconThemeName << "from ZEL_ICON_THEME";
     } else {
-        iconThemeName = ThemeLog::keyRead(themeFile, QLatin1String("Variables/"), QStringLiteral("IconTheme"),
+        iconThemeName = ThemeLog::keyRead(themeTraced, themeFile, QLatin1String("Variables/"), QStringLiteral("IconTheme"),
                                           themeFile.value(QStringLiteral("IconTheme"), QStringLiteral("zel-velmo-flat")))
                             .toString()
                             .trimmed();
     }
-    const int iconSize = ThemeLog::keyRead(themeFile, QLatin1String("Variables/"), QStringLiteral("IconSize"),
+    const int iconSize = ThemeLog::keyRead(themeTraced, themeFile, QLatin1String("Variables/"), QStringLiteral("IconSize"),
                                            themeFile.value(QStringLiteral("IconSize"), 22)).toInt();
     toolBarIconSize = ThemeRules::boundedIconSize(iconSize);
     if (toolBarIconSize != iconSize)
@@ -316,9 +316,9 @@ void ZelPlatformTheme::loadZelSettings()
     themeFile.endGroup();
 
     SettingsFile paletteFile(home + QLatin1String("/.zel/paletterc"));
-    ThemeLog::filesRead(paletteFile);
+    const bool paletteTraced = ThemeLog::filesRead(paletteFile);
     paletteFile.beginGroup(QStringLiteral("Variables"));
-    const QString colorScheme = ThemeLog::keyRead(paletteFile, QLatin1String("Variables/"), QStringLiteral("ColorScheme"),
+    const QString colorScheme = ThemeLog::keyRead(paletteTraced, paletteFile, QLatin1String("Variables/"), QStringLiteral("ColorScheme"),
                                                   paletteFile.value(QStringLiteral("ColorScheme"))).toString();
     paletteFile.endGroup();
 
