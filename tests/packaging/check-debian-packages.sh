@@ -4,7 +4,7 @@
 # packages alike, that the plugin lands where that Qt looks for platform themes
 # and the dialog library where the dynamic linker looks, that the dependencies
 # pin the Qt release, that an application loads the packaged theme, that the
-# packaged report of each Qt runs and finds it, that the four packages share
+# packaged report of each Qt runs and finds it, that the six packages share
 # no file, and that lintian has nothing to report.
 #   check-debian-packages.sh SOURCE_DIR QT5_PLUGIN_DIR QT5_PROBE
 set -eu
@@ -47,9 +47,11 @@ plugin_deb=$(ls "$work"/qt5-zel-platformtheme_*.deb)
 library_deb=$(ls "$work"/libzelfiledialog2_*.deb)
 plugin6_deb=$(ls "$work"/qt6-zel-platformtheme_*.deb)
 library6_deb=$(ls "$work"/libzelfiledialog-qt6-2_*.deb)
+report_deb=$(ls "$work"/zel-theme-report_*.deb)
+report6_deb=$(ls "$work"/zel-theme-report-qt6_*.deb)
 qt6_plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS)
 # Unpacked into one root, as if installed together: no file may be in two of them.
-for deb in "$plugin_deb" "$library_deb" "$plugin6_deb" "$library6_deb"; do
+for deb in "$plugin_deb" "$library_deb" "$plugin6_deb" "$library6_deb" "$report_deb" "$report6_deb"; do
     dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }'
     dpkg-deb -x "$deb" "$work/root"
 done | sort | uniq -d >"$work/shared-files"
@@ -77,7 +79,7 @@ report6=$work/root/usr/bin/zel-theme-report-qt6
 
 # Nothing but the four shared objects, the two report programs with their
 # manual pages and the package documentation.
-packages='(qt5-zel-platformtheme|libzelfiledialog2|qt6-zel-platformtheme|libzelfiledialog-qt6-2)'
+packages='(qt5-zel-platformtheme|libzelfiledialog2|qt6-zel-platformtheme|libzelfiledialog-qt6-2|zel-theme-report|zel-theme-report-qt6)'
 unexpected=$( (cd "$work/root" && find . ! -type d) | sed 's|^\.||' | { grep -vE \
     -e "^$qt_plugins/platformthemes/libzelplatformtheme\.so\$" \
     -e "^$qt6_plugins/platformthemes/libzelplatformtheme\.so\$" \
@@ -104,6 +106,13 @@ if objdump -p "$plugin6" | grep -qE '^ *NEEDED +libzelfiledialog-qt6\.so\.2$'; t
 fi
 for deb in "$plugin_deb" "$library_deb" "$plugin6_deb" "$library6_deb"; do
     [ "$(dpkg-deb -f "$deb" Multi-Arch)" = same ] || fail "$(basename "$deb") is not Multi-Arch: same"
+done
+# A program in /usr/bin cannot be co-installable; it reports on the plugin of
+# its own build.
+for pair in "$report_deb:qt5-zel-platformtheme" "$report6_deb:qt6-zel-platformtheme"; do
+    deb=${pair%%:*}
+    [ "$(dpkg-deb -f "$deb" Multi-Arch)" = foreign ] || fail "$(basename "$deb") is not Multi-Arch: foreign"
+    dpkg-deb -f "$deb" Depends | grep -qE "(^|, )${pair#*:} \\(= " || fail "$(basename "$deb") does not depend on ${pair#*:} of its version"
 done
 
 # An application started with the packaged files gets the packaged theme.
@@ -165,6 +174,6 @@ if ! lintian --fail-on error,warning "$work"/*.changes >"$work/lintian.log" 2>&1
 fi
 
 echo "packages built, installed into a scratch root and checked:"
-for deb in "$plugin_deb" "$library_deb" "$plugin6_deb" "$library6_deb"; do
+for deb in "$plugin_deb" "$library_deb" "$plugin6_deb" "$library6_deb" "$report_deb" "$report6_deb"; do
     echo "  $(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
 done
