@@ -6,6 +6,7 @@
 #include "settingsfile.h"
 #include "themerules.h"
 #include "windowproperties.h"
+#include "x11platform.h"
 #include "zelplatformtheme.h"
 
 #include <QApplication>
@@ -24,7 +25,6 @@
 #include <QStyleFactory>
 #include <QUrl>
 #include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformnativeinterface.h>
 
 #include <cstring>
 
@@ -401,9 +401,7 @@ QJsonObject Collector::tray() const
         result.insert(QStringLiteral("needsX11"), true);
         return result;
     }
-    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const bool classic = native && screen && native->nativeResourceForScreen("traywindow", screen);
+    const bool classic = X11::hasSystemTrayWindow();
     result.insert(QStringLiteral("mode"), classic ? QStringLiteral("classic X11 system tray")
                                                   : QStringLiteral("D-Bus status notifier (no classic X11 tray runs)"));
     return result;

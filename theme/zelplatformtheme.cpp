@@ -26,7 +26,6 @@
 #include <QtGui/private/qiconloader_p.h>
 #include <QtWidgets/private/qapplication_p.h>
 #include <qpa/qplatformdialoghelper.h>
-#include <qpa/qplatformnativeinterface.h>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <utility>
@@ -80,10 +79,11 @@ bool isQApplication()
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
-// The monitor calls this for every notification; see queueReload().
-void reloadTheme(ZelPlatformTheme *theme)
+// The monitor calls this for every notification, with the theme it was made
+// for; see queueReload().
+void reloadTheme(QObject *theme)
 {
-    theme->queueReload();
+    static_cast<ZelPlatformTheme *>(theme)->queueReload();
 }
 
 } // namespace
@@ -448,9 +448,7 @@ QPlatformSystemTrayIcon *ZelPlatformTheme::createPlatformSystemTrayIcon() const
 {
     if (!ThemeRules::isMobileSession(qgetenv("DESKTOP_SESSION"))) {
         // Where a classic tray runs, Qt's own X11 embedding finds the same window.
-        QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-        QScreen *screen = QGuiApplication::primaryScreen();
-        if (native && screen && native->nativeResourceForScreen("traywindow", screen)) {
+        if (X11::hasSystemTrayWindow()) {
             qCDebug(zelTrayLog) << "tray icon: the classic X11 system tray";
             return nullptr;
         }

@@ -3,7 +3,7 @@
 // however often the settings are loaded again, and debug messages for every
 // file and key once the rules ask for them.
 
-#include "helpviewer.h"
+#include "helpviewer_p.h"
 #include "testenvironment.h"
 #include "zelplatformtheme.h"
 

@@ -4,7 +4,7 @@
 // application, must write exactly one warning for a fault of the desktop's
 // configuration and none for what is no fault.
 
-#include "qtversion.h"
+#include "testqt.h"
 #include "testenvironment.h"
 
 #include <QDir>
