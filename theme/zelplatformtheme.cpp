@@ -1,12 +1,12 @@
 #include "zelplatformtheme.h"
 
+#include "filedialogmodule.h"
 #include "settingschangemonitor.h"
 #include "qtversion.h"
 #include "settingsfile.h"
 #include "themerules.h"
 #include "windowproperties.h"
 #include "x11platform.h"
-#include "zelplatformfiledialoghelper.h"
 #include "zelurlhandler.h"
 
 #include <QApplication>
@@ -395,7 +395,7 @@ bool ZelPlatformTheme::usePlatformNativeDialog(DialogType type) const
 QPlatformDialogHelper *ZelPlatformTheme::createPlatformDialogHelper(DialogType type) const
 {
     if (useNativeFileDialog && type == FileDialog)
-        return new ZelPlatformFileDialogHelper;
+        return FileDialogModule::createHelper();
     return nullptr;
 }
 

@@ -10,6 +10,7 @@
 
 namespace {
 QString lastFailure;
+QByteArray lastStandardError;
 }
 
 QString ProbeRunner::probePath()
@@ -35,14 +36,16 @@ QJsonObject ProbeRunner::run(const QString &home, const QProcessEnvironment &ext
     QProcess probe;
     probe.setProcessEnvironment(env);
     probe.start(probePath(), arguments);
-    if (!probe.waitForFinished(60000)) {
+    const bool finished = probe.waitForFinished(60000);
+    lastStandardError = probe.readAllStandardError();
+    if (!finished) {
         probe.kill();
         probe.waitForFinished();
         lastFailure = QStringLiteral("probe did not finish");
         return QJsonObject();
     }
     if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
-        lastFailure = QStringLiteral("probe failed: ") + QString::fromLocal8Bit(probe.readAllStandardError());
+        lastFailure = QStringLiteral("probe failed: ") + QString::fromLocal8Bit(lastStandardError);
         return QJsonObject();
     }
     QJsonParseError error;
@@ -58,4 +61,9 @@ QJsonObject ProbeRunner::run(const QString &home, const QProcessEnvironment &ext
 QString ProbeRunner::failure()
 {
     return lastFailure;
+}
+
+QByteArray ProbeRunner::standardError()
+{
+    return lastStandardError;
 }

@@ -14,6 +14,8 @@ public:
     static QJsonObject run(const QString &home, const QProcessEnvironment &extra = QProcessEnvironment(),
                            const QStringList &arguments = QStringList());
     static QString failure();
+    // What the last probe wrote to its standard error.
+    static QByteArray standardError();
     static QString probePath();
 };
 
