@@ -286,7 +286,7 @@ void ZelPlatformTheme::loadZelSettings()
     if (QCoreApplication *app = QCoreApplication::instance())
         app->setProperty("KDE_COLOR_SCHEME_PATH", colorScheme);
 
-    iconThemeIndexFiles = existingIconThemeIndexFiles(*this, iconThemeName);
+    iconThemeIndexFilesKnown = false;
 }
 
 bool ZelPlatformTheme::isInTabletStyle() const
@@ -338,6 +338,10 @@ QVariant ZelPlatformTheme::themeHint(ThemeHint hint) const
     case ToolBarIconSize:
         return toolBarIconSize;
     case SystemIconThemeName:
+        if (!iconThemeIndexFilesKnown) {
+            iconThemeIndexFiles = existingIconThemeIndexFiles(*this, iconThemeName);
+            iconThemeIndexFilesKnown = true;
+        }
         if (!iconThemeIndexFiles.isEmpty())
             return iconThemeName;
         // Qt's own fallback, which an application may have set: it is the
