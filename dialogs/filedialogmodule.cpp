@@ -32,6 +32,13 @@ QString modulePath()
 Factory loadFactory()
 {
     const QString path = modulePath();
+    // QLibrary tries other names for a file it cannot load and reports the
+    // last: a missing module is told as such.
+    if (!QFileInfo::exists(path)) {
+        qCWarning(zelDialogsLog).noquote()
+            << "The desktop's file dialogs are not available, applications get Qt's own:" << path << "is missing";
+        return nullptr;
+    }
     QLibrary module(path);
     if (!module.load()) {
         qCWarning(zelDialogsLog).noquote()
