@@ -10,6 +10,7 @@
 // a style sheet through a reload: there the theme's class palettes decide,
 // and so the theme keeps answering for every type.
 
+#include "proberunner.h"
 #include "testenvironment.h"
 
 #include <QDir>
@@ -53,12 +54,7 @@ Rendering render(const QString &scratch, const QString &theCase, const QString &
         return result;
     }
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QLatin1String("/.config"));
-    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), home + QLatin1String("/xdg"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QLatin1String("/.local/share"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QLatin1String("/.cache"));
+    QProcessEnvironment env = ProbeRunner::environment(home);
     env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), theme);
     env.insert(QStringLiteral("QT_PLUGIN_PATH"), pluginPath);
     env.insert(QStringLiteral("ZEL_TEST_PALETTE_ANSWER"), answer);

@@ -18,7 +18,7 @@ QString ProbeRunner::probePath()
     return QStringLiteral(ZEL_PROBE_PATH);
 }
 
-QJsonObject ProbeRunner::run(const QString &home, const QProcessEnvironment &extra, const QStringList &arguments)
+QProcessEnvironment ProbeRunner::environment(const QString &home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
@@ -28,6 +28,12 @@ QJsonObject ProbeRunner::run(const QString &home, const QProcessEnvironment &ext
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QLatin1String("/.cache"));
     env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("zel"));
     env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(ZEL_PLUGIN_PATH));
+    return env;
+}
+
+QJsonObject ProbeRunner::run(const QString &home, const QProcessEnvironment &extra, const QStringList &arguments)
+{
+    QProcessEnvironment env = environment(home);
     const QStringList keys = extra.keys();
     for (const QString &key : keys)
         env.insert(key, extra.value(key));
