@@ -86,6 +86,15 @@ QJsonArray colours(const QPalette &palette)
     return out;
 }
 
+// Active, and so drawn in the active colours: without a window manager the
+// server gives the focus to whatever lies under the pointer, at any moment.
+void activate(QWidget *window)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        fail("a window could not be made active");
+}
+
 void save(const QString &name, QWidget *widget)
 {
     if (!widget->grab().toImage().save(outputDirectory + QLatin1Char('/') + name + QLatin1String(".png")))
@@ -231,6 +240,7 @@ void applyCase(const QString &theCase)
 // What one application shows: the window, a menu, a message box, a tool tip.
 void renderAll(const QString &stage, QWidget *window)
 {
+    activate(window);
     recordPalettes(stage, window);
     save(stage + QLatin1String("-window"), window);
 
@@ -258,6 +268,7 @@ void renderAll(const QString &stage, QWidget *window)
     box.show();
     if (!QTest::qWaitForWindowExposed(&box))
         fail("the message box did not appear");
+    activate(&box);
     save(stage + QLatin1String("-messagebox"), &box);
     QJsonObject p = palettes.value(stage).toObject();
     const QList<QLabel *> labels = box.findChildren<QLabel *>();
