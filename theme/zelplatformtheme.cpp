@@ -25,7 +25,6 @@
 #include <QtGui/private/qiconloader_p.h>
 #include <QtWidgets/private/qapplication_p.h>
 #include <qpa/qplatformdialoghelper.h>
-#include <qpa/qplatformnativeinterface.h>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <utility>
@@ -69,10 +68,11 @@ bool isQApplication()
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
-// The monitor calls this for every notification; see queueReload().
-void reloadTheme(ZelPlatformTheme *theme)
+// The monitor calls this for every notification, with the theme it was made
+// for; see queueReload().
+void reloadTheme(QObject *theme)
 {
-    theme->queueReload();
+    static_cast<ZelPlatformTheme *>(theme)->queueReload();
 }
 
 } // namespace
@@ -407,9 +407,7 @@ QPlatformSystemTrayIcon *ZelPlatformTheme::createPlatformSystemTrayIcon() const
 {
     if (!ThemeRules::isMobileSession(qgetenv("DESKTOP_SESSION"))) {
         // Where a classic tray runs, Qt's own X11 embedding finds the same window.
-        QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-        QScreen *screen = QGuiApplication::primaryScreen();
-        if (native && screen && native->nativeResourceForScreen("traywindow", screen))
+        if (X11::hasSystemTrayWindow())
             return nullptr;
     }
     return QGenericUnixTheme::createPlatformSystemTrayIcon();

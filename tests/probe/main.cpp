@@ -10,8 +10,8 @@
 //                  published its extra object) or Qt's own (with widgets)
 
 #include "loadedtheme.h"
-#include "qtversion.h"
 #include "recorddump.h"
+#include "testqt.h"
 
 #include <QApplication>
 #include <QFileDialog>
