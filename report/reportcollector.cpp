@@ -25,6 +25,7 @@
 #include <QStyleFactory>
 #include <QUrl>
 #include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformdialoghelper.h>
 
 #include <cstring>
 
@@ -409,11 +410,25 @@ QJsonObject Collector::tray() const
 
 QJsonObject Collector::dialogs() const
 {
+    // The theme loads the dialog library with its file-dialog module at the
+    // first native file dialog an application asks for. Asking for one here
+    // is what an application does: a missing or broken module is then told
+    // by the theme's own warning, and the library is loaded from where an
+    // application would load it.
+    if (theme.usePlatformNativeDialog(QPlatformTheme::FileDialog))
+        delete theme.createPlatformDialogHelper(QPlatformTheme::FileDialog);
     const QString path = loadedLibraryPath(ZEL_FILEDIALOG_SONAME);
     QJsonObject library{{QStringLiteral("soname"), QLatin1String(ZEL_FILEDIALOG_SONAME)},
                         {QStringLiteral("loaded"), !path.isEmpty()}};
     if (!path.isEmpty())
         library.insert(QStringLiteral("path"), QFileInfo(path).canonicalFilePath());
+    else if (theme.usePlatformNativeDialog(QPlatformTheme::FileDialog))
+        library.insert(QStringLiteral("why"),
+                       QStringLiteral("the file-dialog module or the dialog library cannot be loaded (the "
+                                      "zel.theme.dialogs warning says why): applications get Qt's own file dialogs"));
+    else
+        library.insert(QStringLiteral("why"),
+                       QStringLiteral("native file dialogs are switched off: applications never load the library"));
     return {{QStringLiteral("nativeSwitch"), theme.useNativeFileDialog},
             {QStringLiteral("native"), theme.usePlatformNativeDialog(QPlatformTheme::FileDialog)},
             {QStringLiteral("library"), library}};

@@ -1,5 +1,6 @@
 #include "zelplatformtheme.h"
 
+#include "filedialogmodule.h"
 #include "settingschangemonitor.h"
 #include "qtversion.h"
 #include "settingsfile.h"
@@ -7,7 +8,6 @@
 #include "themerules.h"
 #include "windowproperties.h"
 #include "x11platform.h"
-#include "zelplatformfiledialoghelper.h"
 #include "zelurlhandler.h"
 
 #include <QApplication>
@@ -325,13 +325,7 @@ void ZelPlatformTheme::loadZelSettings()
     if (QCoreApplication *app = QCoreApplication::instance())
         app->setProperty("KDE_COLOR_SCHEME_PATH", colorScheme);
 
-    iconThemeIndexFiles = existingIconThemeIndexFiles(*this, iconThemeName);
-    if (zelSettingsLog().isDebugEnabled()) {
-        if (iconThemeIndexFiles.isEmpty())
-            qCDebug(zelSettingsLog).noquote() << "icon theme" << iconThemeName << "is installed nowhere: Qt's fallback answers";
-        else
-            qCDebug(zelSettingsLog).noquote() << "icon theme" << iconThemeName << "installed:" << iconThemeIndexFiles.join(QLatin1String(", "));
-    }
+    iconThemeIndexFilesKnown = false;
 }
 
 bool ZelPlatformTheme::isInTabletStyle() const
@@ -383,6 +377,17 @@ QVariant ZelPlatformTheme::themeHint(ThemeHint hint) const
     case ToolBarIconSize:
         return toolBarIconSize;
     case SystemIconThemeName:
+        if (!iconThemeIndexFilesKnown) {
+            iconThemeIndexFiles = existingIconThemeIndexFiles(*this, iconThemeName);
+            iconThemeIndexFilesKnown = true;
+            // Once per load, at the first question for the icon theme.
+            if (zelSettingsLog().isDebugEnabled()) {
+                if (iconThemeIndexFiles.isEmpty())
+                    qCDebug(zelSettingsLog).noquote() << "icon theme" << iconThemeName << "is installed nowhere: Qt's fallback answers";
+                else
+                    qCDebug(zelSettingsLog).noquote() << "icon theme" << iconThemeName << "installed:" << iconThemeIndexFiles.join(QLatin1String(", "));
+            }
+        }
         if (!iconThemeIndexFiles.isEmpty())
             return iconThemeName;
         // Qt's own fallback, which an application may have set: it is the
@@ -440,7 +445,7 @@ bool ZelPlatformTheme::usePlatformNativeDialog(DialogType type) const
 QPlatformDialogHelper *ZelPlatformTheme::createPlatformDialogHelper(DialogType type) const
 {
     if (useNativeFileDialog && type == FileDialog)
-        return new ZelPlatformFileDialogHelper;
+        return FileDialogModule::createHelper();
     return nullptr;
 }
 

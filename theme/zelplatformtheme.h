@@ -66,9 +66,12 @@ public:
     int tabletMouseDoubleClickDistance;
     bool useNativeFileDialog;
 
-    // Found again at every load: the index files of `iconThemeName` on the icon
-    // search paths. While there are none, Qt is told the fallback theme instead.
-    QStringList iconThemeIndexFiles;
+    // The index files of `iconThemeName` on the icon search paths. While there
+    // are none, Qt is told the fallback theme instead. Looked up again at the
+    // first question for the icon theme after every load: many applications
+    // never load an icon from the theme and never ask.
+    mutable QStringList iconThemeIndexFiles;
+    mutable bool iconThemeIndexFilesKnown = false;
 
     SettingsChangeMonitor *settingsMonitor = nullptr;
     ZelUrlHandler *urlHandler = nullptr;

@@ -10,6 +10,7 @@
 
 namespace {
 QString lastFailure;
+QByteArray lastStandardError;
 }
 
 QString ProbeRunner::probePath()
@@ -17,7 +18,7 @@ QString ProbeRunner::probePath()
     return QStringLiteral(ZEL_PROBE_PATH);
 }
 
-QJsonObject ProbeRunner::run(const QString &home, const QProcessEnvironment &extra, const QStringList &arguments)
+QProcessEnvironment ProbeRunner::environment(const QString &home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
@@ -27,6 +28,12 @@ QJsonObject ProbeRunner::run(const QString &home, const QProcessEnvironment &ext
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QLatin1String("/.cache"));
     env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("zel"));
     env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(ZEL_PLUGIN_PATH));
+    return env;
+}
+
+QJsonObject ProbeRunner::run(const QString &home, const QProcessEnvironment &extra, const QStringList &arguments)
+{
+    QProcessEnvironment env = environment(home);
     const QStringList keys = extra.keys();
     for (const QString &key : keys)
         env.insert(key, extra.value(key));
@@ -35,14 +42,16 @@ QJsonObject ProbeRunner::run(const QString &home, const QProcessEnvironment &ext
     QProcess probe;
     probe.setProcessEnvironment(env);
     probe.start(probePath(), arguments);
-    if (!probe.waitForFinished(60000)) {
+    const bool finished = probe.waitForFinished(60000);
+    lastStandardError = probe.readAllStandardError();
+    if (!finished) {
         probe.kill();
         probe.waitForFinished();
         lastFailure = QStringLiteral("probe did not finish");
         return QJsonObject();
     }
     if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
-        lastFailure = QStringLiteral("probe failed: ") + QString::fromLocal8Bit(probe.readAllStandardError());
+        lastFailure = QStringLiteral("probe failed: ") + QString::fromLocal8Bit(lastStandardError);
         return QJsonObject();
     }
     QJsonParseError error;
@@ -58,4 +67,9 @@ QJsonObject ProbeRunner::run(const QString &home, const QProcessEnvironment &ext
 QString ProbeRunner::failure()
 {
     return lastFailure;
+}
+
+QByteArray ProbeRunner::standardError()
+{
+    return lastStandardError;
 }

@@ -14,7 +14,13 @@ public:
     static QJsonObject run(const QString &home, const QProcessEnvironment &extra = QProcessEnvironment(),
                            const QStringList &arguments = QStringList());
     static QString failure();
+    // What the last probe wrote to its standard error.
+    static QByteArray standardError();
     static QString probePath();
+    // The environment of a program under the theme in that home: this
+    // process's, with the home and XDG directories below it and the theme of
+    // the build tree.
+    static QProcessEnvironment environment(const QString &home);
 };
 
 #endif

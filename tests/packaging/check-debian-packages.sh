@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the Debian packages with dpkg-buildpackage from a copy of the sources,
 # unpacks them into a throw-away root and checks, for the Qt 5 and the Qt 6
-# packages alike, that the plugin lands where that Qt looks for platform themes
-# and the dialog library where the dynamic linker looks, that the dependencies
+# packages alike, that the plugin lands where that Qt looks for platform themes,
+# its file-dialog module below it and the dialog library where the dynamic
+# linker looks, that the dependencies
 # pin the Qt release, that an application loads the packaged theme, that the
 # packaged report of each Qt runs and finds it, that the six packages share
 # no file, and that lintian has nothing to report.
@@ -59,18 +60,27 @@ done | sort | uniq -d >"$work/shared-files"
 
 plugin=$work/root$qt_plugins/platformthemes/libzelplatformtheme.so
 [ -f "$plugin" ] || fail "no plugin in $qt_plugins/platformthemes"
+module=$work/root$qt_plugins/platformthemes/zelplatformtheme/libzelfiledialoghelper.so
+[ -f "$module" ] || fail "no file-dialog module in $qt_plugins/platformthemes/zelplatformtheme"
 library=$work/root$libdir/libzelfiledialog.so.2
 [ -L "$library" ] || fail "no soname link libzelfiledialog.so.2 in $libdir"
 [ -f "$library" ] || fail "the soname link libzelfiledialog.so.2 is dangling"
 objdump -p "$library" | grep -qE '^ *SONAME +libzelfiledialog\.so\.2$' || fail "the dialog library's soname is not libzelfiledialog.so.2"
 plugin6=$work/root$qt6_plugins/platformthemes/libzelplatformtheme.so
 [ -f "$plugin6" ] || fail "no Qt 6 plugin in $qt6_plugins/platformthemes"
+module6=$work/root$qt6_plugins/platformthemes/zelplatformtheme/libzelfiledialoghelper.so
+[ -f "$module6" ] || fail "no Qt 6 file-dialog module in $qt6_plugins/platformthemes/zelplatformtheme"
 library6=$work/root$libdir/libzelfiledialog-qt6.so.2
 [ -L "$library6" ] || fail "no soname link libzelfiledialog-qt6.so.2 in $libdir"
 [ -f "$library6" ] || fail "the soname link libzelfiledialog-qt6.so.2 is dangling"
 objdump -p "$library6" | grep -qE '^ *SONAME +libzelfiledialog-qt6\.so\.2$' || fail "the Qt 6 dialog library's soname is not libzelfiledialog-qt6.so.2"
 objdump -p "$library6" | grep -qE '^ *NEEDED +libQt5' && fail "the Qt 6 dialog library links Qt 5"
 objdump -p "$plugin6" | grep -qE '^ *NEEDED +libQt5' && fail "the Qt 6 plugin links Qt 5"
+objdump -p "$module6" | grep -qE '^ *NEEDED +libQt5' && fail "the Qt 6 file-dialog module links Qt 5"
+# The plugins leave the dialog library to their modules, which an
+# application loads with its first file dialog.
+objdump -p "$plugin" | grep -qE '^ *NEEDED +libzelfiledialog' && fail "the plugin links the dialog library itself"
+objdump -p "$plugin6" | grep -qE '^ *NEEDED +libzelfiledialog' && fail "the Qt 6 plugin links the dialog library itself"
 
 report=$work/root/usr/bin/zel-theme-report
 report6=$work/root/usr/bin/zel-theme-report-qt6
@@ -83,6 +93,8 @@ packages='(qt5-zel-platformtheme|libzelfiledialog2|qt6-zel-platformtheme|libzelf
 unexpected=$( (cd "$work/root" && find . ! -type d) | sed 's|^\.||' | { grep -vE \
     -e "^$qt_plugins/platformthemes/libzelplatformtheme\.so\$" \
     -e "^$qt6_plugins/platformthemes/libzelplatformtheme\.so\$" \
+    -e "^$qt_plugins/platformthemes/zelplatformtheme/libzelfiledialoghelper\.so\$" \
+    -e "^$qt6_plugins/platformthemes/zelplatformtheme/libzelfiledialoghelper\.so\$" \
     -e "^$libdir/libzelfiledialog(-qt6)?\.so\.2(\.[0-9]+)*\$" \
     -e "^/usr/bin/zel-theme-report(-qt6)?\$" \
     -e "^/usr/share/man/man1/zel-theme-report(-qt6)?\.1\.gz\$" \
@@ -92,16 +104,18 @@ unexpected=$( (cd "$work/root" && find . ! -type d) | sed 's|^\.||' | { grep -vE
 
 objdump -p "$plugin" | grep -qE '^ *(RPATH|RUNPATH) ' && fail "the packaged plugin carries a library search path"
 objdump -p "$plugin6" | grep -qE '^ *(RPATH|RUNPATH) ' && fail "the packaged Qt 6 plugin carries a library search path"
+objdump -p "$module" | grep -qE '^ *(RPATH|RUNPATH) ' && fail "the packaged file-dialog module carries a library search path"
+objdump -p "$module6" | grep -qE '^ *(RPATH|RUNPATH) ' && fail "the packaged Qt 6 file-dialog module carries a library search path"
 
 # The plugin uses Qt's private API: it must be tied to the exact Qt release.
 plugin_depends=$(dpkg-deb -f "$plugin_deb" Depends)
 echo "$plugin_depends" | grep -qE '(^|, )qtbase-abi-[0-9]' || fail "the plugin does not depend on the Qt ABI: $plugin_depends"
-if objdump -p "$plugin" | grep -qE '^ *NEEDED +libzelfiledialog\.so\.2$'; then
+if objdump -p "$module" | grep -qE '^ *NEEDED +libzelfiledialog\.so\.2$'; then
     echo "$plugin_depends" | grep -qE '(^|, )libzelfiledialog2( |,|$)' || fail "the plugin does not depend on libzelfiledialog2: $plugin_depends"
 fi
 plugin6_depends=$(dpkg-deb -f "$plugin6_deb" Depends)
 echo "$plugin6_depends" | grep -qE '(^|, )qt6-base-abi \(= ' || fail "the Qt 6 plugin does not depend on the Qt 6 ABI: $plugin6_depends"
-if objdump -p "$plugin6" | grep -qE '^ *NEEDED +libzelfiledialog-qt6\.so\.2$'; then
+if objdump -p "$module6" | grep -qE '^ *NEEDED +libzelfiledialog-qt6\.so\.2$'; then
     echo "$plugin6_depends" | grep -qE '(^|, )libzelfiledialog-qt6-2( |,|$)' || fail "the Qt 6 plugin does not depend on libzelfiledialog-qt6-2: $plugin6_depends"
 fi
 for deb in "$plugin_deb" "$library_deb" "$plugin6_deb" "$library6_deb"; do
@@ -122,7 +136,7 @@ probe_output=$(env -u DISPLAY -u WAYLAND_DISPLAY \
     XDG_CONFIG_HOME="$HOME/.config" XDG_CONFIG_DIRS="$HOME/xdg" XDG_DATA_HOME="$HOME/.local/share" \
     XDG_CACHE_HOME="$HOME/.cache" XDG_RUNTIME_DIR="$HOME/runtime" QT_QPA_PLATFORM=offscreen QT_QPA_PLATFORMTHEME=zel \
     QT_PLUGIN_PATH="$work/root$qt_plugins" LD_LIBRARY_PATH="$work/root$libdir" \
-    "$probe" --libraries </dev/null) || fail "the probe failed under the packaged theme"
+    "$probe" --libraries --file-dialogs </dev/null) || fail "the probe failed under the packaged theme"
 case "$probe_output" in
 *'"loaded":true'*) ;;
 *) fail "the packaged theme did not load: $probe_output" ;;
@@ -130,6 +144,19 @@ esac
 case "$probe_output" in
 *"\"$plugin\""*) ;;
 *) fail "the theme was not loaded from the package: $probe_output" ;;
+esac
+# Its file dialogs are the desktop's, from the packaged module and library.
+case "$probe_output" in
+*'"fileDialogs":[{"desktops":true,"qtWidgets":false},{"desktops":true,"qtWidgets":false}]'*) ;;
+*) fail "the packaged theme's file dialogs are not the desktop's: $probe_output" ;;
+esac
+case "$probe_output" in
+*"\"$module\""*) ;;
+*) fail "the file-dialog module was not loaded from the package: $probe_output" ;;
+esac
+case "$probe_output" in
+*"\"$library\""*) ;;
+*) fail "the dialog library was not loaded from the package: $probe_output" ;;
 esac
 
 # A Qt 6 application of Debian's own gets the packaged Qt 6 theme: the loader
@@ -144,7 +171,11 @@ case "$diag_output" in
 *) fail "the packaged Qt 6 theme did not answer: $diag_output" ;;
 esac
 grep -qF "calling init: $plugin6" "$work"/ld.* || fail "the Qt 6 theme was not loaded from the package"
-grep -qF "calling init: $library6" "$work"/ld.* || fail "the Qt 6 dialog library was not loaded from the package"
+# No file dialog, so neither the module nor the dialog library.
+grep -qF "calling init: $library6" "$work"/ld.* && fail "the Qt 6 dialog library was loaded without a file dialog"
+# The packaged module finds the packaged Qt 6 library.
+LD_LIBRARY_PATH="$work/root$libdir" ldd "$module6" | grep -qF "libzelfiledialog-qt6.so.2 => $library6" \
+    || fail "the Qt 6 file-dialog module does not find the packaged dialog library"
 
 # Each packaged report loads the packaged theme of its Qt and says where from.
 for pair in "$report:$plugin:5" "$report6:$plugin6:6"; do

@@ -129,26 +129,37 @@ void tst_Install::loadsFromPrefix()
     // Whatever the plugin needs must be found from where it was installed.
     env.insert(QStringLiteral("LD_LIBRARY_PATH"), QString());
     const QJsonObject probe = ProbeRunner::run(scratch.filePath(QStringLiteral("home")), env,
-                                               {QStringLiteral("--libraries")});
+                                               {QStringLiteral("--libraries"), QStringLiteral("--file-dialogs")});
     QVERIFY2(!probe.isEmpty(), qPrintable(ProbeRunner::failure()));
     QVERIFY2(probe.value(QStringLiteral("loaded")).toBool(), "the theme did not load from the prefix");
+    // The desktop's file dialogs: the file-dialog module, and through it the
+    // dialog library, found from where they were installed.
+    const QJsonArray dialogs = probe.value(QStringLiteral("fileDialogs")).toArray();
+    QCOMPARE(dialogs.size(), 2);
+    for (const QJsonValue &dialog : dialogs)
+        QVERIFY(dialog[QLatin1String("desktops")].toBool());
 
     const QString installedPlugin =
         QFileInfo(staged(QStringLiteral(ZEL_PLUGIN_INSTALL_DIR)) + QStringLiteral("/" ZEL_PLUGIN_FILE_NAME))
             .canonicalFilePath();
     const QString buildDirectory = QFileInfo(QStringLiteral(ZEL_BUILD_DIR)).canonicalFilePath() + QLatin1Char('/');
     const QString installedRoot = QFileInfo(root).canonicalFilePath() + QLatin1Char('/');
+    const QString installedModule = QFileInfo(staged(QStringLiteral(ZEL_PLUGIN_INSTALL_DIR "/" ZEL_DIALOGS_MODULE)))
+                                        .canonicalFilePath();
     bool pluginSeen = false;
+    bool moduleSeen = false;
     const QJsonArray libraries = probe.value(QStringLiteral("libraries")).toArray();
     QVERIFY(!libraries.isEmpty());
     for (const QJsonValue &value : libraries) {
         const QString library = QFileInfo(value.toString()).canonicalFilePath();
         pluginSeen = pluginSeen || library == installedPlugin;
         QVERIFY2(!library.startsWith(buildDirectory), qPrintable(library));
-        if (QFileInfo(library).fileName().startsWith(QLatin1String("libzelfiledialog.so")))
+        if (QFileInfo(library).fileName().startsWith(QLatin1String("libzelfiledialog")))
             QVERIFY2(library.startsWith(installedRoot), qPrintable(library));
+        moduleSeen = moduleSeen || library == installedModule;
     }
     QVERIFY2(pluginSeen, qPrintable(installedPlugin));
+    QVERIFY2(moduleSeen, qPrintable(installedModule));
 }
 
 QTEST_GUILESS_MAIN(tst_Install)

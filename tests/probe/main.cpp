@@ -5,12 +5,16 @@
 //     --gui        a QGuiApplication instead of a QApplication
 //     --events     let the event loop run once (queued set-up) before printing
 //     --libraries  also list the files of all loaded shared objects
+//     --file-dialogs  open and close two file dialogs, one after the other, and
+//                  tell for each whether it was the desktop's (the helper
+//                  published its extra object) or Qt's own (with widgets)
 
 #include "loadedtheme.h"
 #include "recorddump.h"
 #include "testqt.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
@@ -37,7 +41,9 @@ int main(int argc, char *argv[])
     bool gui = false;
     bool events = false;
     bool libraries = false;
+    bool fileDialogs = false;
     for (int i = 1; i < argc; ++i) {
+        fileDialogs = fileDialogs || std::strcmp(argv[i], "--file-dialogs") == 0;
         gui = gui || std::strcmp(argv[i], "--gui") == 0;
         events = events || std::strcmp(argv[i], "--events") == 0;
         libraries = libraries || std::strcmp(argv[i], "--libraries") == 0;
@@ -69,6 +75,19 @@ int main(int argc, char *argv[])
         out.insert(QStringLiteral("applicationStrut"), QStringLiteral("%1x%2").arg(strut.width()).arg(strut.height()));
     }
     out.insert(QStringLiteral("applicationFilePath"), QCoreApplication::applicationFilePath());
+    if (fileDialogs && !gui) {
+        QJsonArray dialogs;
+        for (int round = 0; round < 2; ++round) {
+            QFileDialog dialog;
+            dialog.show();
+            QJsonObject shown;
+            shown.insert(QStringLiteral("desktops"), app->property("zelFileDialogExtra").isValid());
+            shown.insert(QStringLiteral("qtWidgets"), !dialog.findChildren<QWidget *>().isEmpty());
+            dialogs.append(shown);
+            dialog.hide();
+        }
+        out.insert(QStringLiteral("fileDialogs"), dialogs);
+    }
     if (libraries) {
         QJsonArray files;
         dl_iterate_phdr(appendObjectFile, &files);

@@ -6,6 +6,7 @@
 
 #include "testqt.h"
 #include "testenvironment.h"
+#include "themecontract.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,6 +164,8 @@ private Q_SLOTS:
     void reasons_data();
     void reasons();
     void viewerMissing();
+    void dialogLibrary_data();
+    void dialogLibrary();
     void onX11();
     void themeNotLoaded();
 };
@@ -307,6 +310,72 @@ void tst_Report::viewerMissing()
     const Run text = runReport(program, home.path(), {}, {});
     QVERIFY(text.output.contains(QByteArray(viewer.toUtf8() + ", missing")));
     QVERIFY(text.output.contains("why: the help viewer is not installed"));
+}
+
+void tst_Report::dialogLibrary_data()
+{
+    QTest::addColumn<bool>("withModule");
+    QTest::addColumn<QByteArray>("toolkitSettings");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<int>("warnings");
+
+    QTest::newRow("the module beside the plugin: the library is loaded from where applications load it")
+        << true << QByteArray() << true << QString() << 0;
+    QTest::newRow("the module missing: Qt's own dialogs, and one warning")
+        << false << QByteArray() << false << QStringLiteral("cannot be loaded") << 1;
+    QTest::newRow("native dialogs switched off: nothing to load, nothing to warn of")
+        << false << QByteArray("[Qt]\nfileDialog\\useNative=false\n") << false
+        << QStringLiteral("switched off") << 0;
+}
+
+void tst_Report::dialogLibrary()
+{
+    QFETCH(bool, withModule);
+    QFETCH(QByteArray, toolkitSettings);
+    QFETCH(bool, loaded);
+    QFETCH(QString, why);
+    QFETCH(int, warnings);
+
+    QTemporaryDir home;
+    QTemporaryDir plugins;
+    QVERIFY(home.isValid() && plugins.isValid());
+    if (!toolkitSettings.isEmpty())
+        QVERIFY(write(home.path() + QLatin1String("/.config/Trolltech.conf"), toolkitSettings));
+    Variables variables;
+    if (!withModule) {
+        // The plugin alone, without the directory of its file-dialog module.
+        QVERIFY(QDir().mkpath(plugins.path() + QLatin1String("/platformthemes")));
+        QVERIFY(QFile::copy(themeModulePath(), plugins.path() + QLatin1String("/platformthemes/libzelplatformtheme.so")));
+        variables.insert(QStringLiteral("QT_PLUGIN_PATH"), plugins.path());
+    }
+
+    const Run json = runReport(QStringLiteral(ZEL_REPORT_PATH), home.path(), {QStringLiteral("--json")}, variables);
+    QCOMPARE(json.exitCode, 0);
+    const QJsonObject library = QJsonDocument::fromJson(json.output)
+                                    .object()
+                                    .value(QLatin1String("dialogs"))
+                                    .toObject()
+                                    .value(QLatin1String("library"))
+                                    .toObject();
+    // The stand-in of a Qt 6 build carries the Qt major in its name.
+    const QString soname = library.value(QLatin1String("soname")).toString();
+    QVERIFY2(soname.startsWith(QLatin1String("libzelfiledialog")) && soname.endsWith(QLatin1String(".so.2")),
+             qPrintable(soname));
+    QCOMPARE(library.value(QLatin1String("loaded")).toBool(), loaded);
+    if (loaded)
+        QVERIFY(QFileInfo(library.value(QLatin1String("path")).toString()).isFile());
+    else
+        QVERIFY2(library.value(QLatin1String("why")).toString().contains(why),
+                 qPrintable(library.value(QLatin1String("why")).toString()));
+    QCOMPARE(json.warnings.size(), warnings);
+    if (warnings)
+        QVERIFY2(json.warnings.constFirst().startsWith(QLatin1String("zel.theme.dialogs: ")),
+                 qPrintable(json.warnings.constFirst()));
+
+    const Run text = runReport(QStringLiteral(ZEL_REPORT_PATH), home.path(), {}, variables);
+    QCOMPARE(text.exitCode, 0);
+    QVERIFY2(text.output.contains(soname.toUtf8() + (loaded ? ", loaded from " : ", not loaded")), text.output.constData());
 }
 
 void tst_Report::onX11()
