@@ -5,15 +5,18 @@
 // private include directory of each holds it under this one name.
 #include <private/qgenericunixthemes_p.h>
 
+#include "followrules.h"
+
 #include <QFont>
 #include <QObject>
 #include <QPalette>
-#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
-class QStyle;
+#include <memory>
+
+class ApplicationFollow;
 class QWindow;
 class SettingsChangeMonitor;
 class ZelUrlHandler;
@@ -77,15 +80,11 @@ private Q_SLOTS:
     void postInit();
 
 private:
-    bool isGivenStyle(const QStyle *style) const;
+    // What the application takes up from the record as it stands.
+    FollowRules::Settings followedSettings() const;
 
-    // The style this theme handed the application at its last reload, and
-    // the style name Qt chose the application's first style by.
-    QPointer<QStyle> givenStyle;
-    bool styleHandedOver = false;
-    QString startupStyleName;
-    mutable QString startupStyleKey;
-    mutable bool startupStyleKeyKnown = false;
+    // Hands the application what a reload changed.
+    std::unique_ptr<ApplicationFollow> follow;
     bool reloadPending = false;
 };
 
