@@ -3,6 +3,7 @@
 #include "applicationfollow.h"
 #include "settingschangemonitor.h"
 #include "qtversion.h"
+#include "reloadscheduler.h"
 #include "settingsfile.h"
 #include "themerules.h"
 #include "windowproperties.h"
@@ -129,19 +130,11 @@ void ZelPlatformTheme::postInit()
 
 void ZelPlatformTheme::queueReload()
 {
-    // Another client can announce thousands of changes at once. They end in
-    // one reload on the next turn of the event loop, which reads what the
-    // files say by then; later notifications only find it pending.
-    if (reloadPending)
-        return;
-    reloadPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            reloadPending = false;
-            reloadSettings();
-        },
-        Qt::QueuedConnection);
+    // Another client can announce thousands of changes at once, or hundreds a
+    // second for as long as it likes.
+    if (!reloadScheduler)
+        reloadScheduler = std::make_unique<ReloadScheduler>([this] { reloadSettings(); });
+    reloadScheduler->request();
 }
 
 FollowRules::Settings ZelPlatformTheme::followedSettings() const
@@ -170,6 +163,7 @@ void ZelPlatformTheme::reloadSettings()
 {
     if (!isQApplication())
         return;
+    ++reloadsRun;
     // Only what changed, and only where the application still has what this
     // theme gave it: what the person or the application chose instead stays.
     const FollowRules::Settings before = followedSettings();

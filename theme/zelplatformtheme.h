@@ -17,6 +17,7 @@
 #include <memory>
 
 class ApplicationFollow;
+class ReloadScheduler;
 class QWindow;
 class SettingsChangeMonitor;
 class ZelUrlHandler;
@@ -45,7 +46,7 @@ public:
     void loadSettings();
     void loadZelSettings();
     void reloadSettings();
-    // Reloads on the next turn of the event loop, once however often it is asked.
+    // Reloads soon, once however often it is asked (see ReloadScheduler).
     void queueReload();
     bool isInTabletStyle() const;
     void setDesktopFileName(QWindow *window);
@@ -76,6 +77,10 @@ public:
     SettingsChangeMonitor *settingsMonitor = nullptr;
     ZelUrlHandler *urlHandler = nullptr;
 
+    // How many reloads have run, for tests and benchmarks that hold the theme
+    // Qt created: a reload that changes nothing shows nowhere else.
+    int reloadsRun = 0;
+
 private Q_SLOTS:
     void postInit();
 
@@ -85,7 +90,7 @@ private:
 
     // Hands the application what a reload changed.
     std::unique_ptr<ApplicationFollow> follow;
-    bool reloadPending = false;
+    std::unique_ptr<ReloadScheduler> reloadScheduler;
 };
 
 #endif
