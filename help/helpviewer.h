@@ -12,6 +12,7 @@
 
 class QObject;
 class QProcess;
+class QThread;
 
 // Shows viewerUrl in the application's one help viewer: starts it when none
 // runs (with collectionFile if that exists), steers the running one through
@@ -28,6 +29,15 @@ void showHelpInViewer(const QString &viewerPath, const QString &viewerUrl, const
 // Read-only, for tests: when a viewer ends, Qt reaps it before this object has
 // taken note, so only its state tells what the next request will do.
 const QProcess *helpViewerProcess();
+
+// Gives the viewer process to `thread`, where every later request must be
+// made. Called in the thread the process is in.
+void moveViewerToThread(QThread *thread);
+
+// Before the viewer's thread ends: writes what still waits for the viewer
+// into its pipe (waiting a few seconds at most for a viewer that is still
+// starting), then gives the process to `home`, where it is detached at exit.
+void finishViewerRequests(QThread *home);
 
 // The rules showHelpInViewer follows, free of side effects.
 namespace HelpViewer {
