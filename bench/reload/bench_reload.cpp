@@ -101,6 +101,8 @@ private:
     void changeProperty(xcb_atom_t property);
     bool waitFor(bool (BenchReload::*done)() const);
     bool styleReplaced() const { return QApplication::style() != previousStyle; }
+    // An unchanged reload replaces nothing: the theme counts its reloads.
+    bool reloaded() const { return theme->reloadsRun != previousReloads; }
     bool notified() const { return filter.notifications != previousNotifications; }
     bool changeAndWait(Apply apply);
 
@@ -118,6 +120,7 @@ private:
     QTimer heartbeat;
     QStyle *previousStyle = nullptr;
     int previousNotifications = 0;
+    int previousReloads = 0;
 };
 
 bool BenchReload::homeReady = false;
@@ -162,6 +165,7 @@ bool BenchReload::changeAndWait(Apply apply)
     // old one is deleted, so the pointer tells that it happened.
     previousStyle = QApplication::style();
     previousNotifications = filter.notifications;
+    previousReloads = theme->reloadsRun;
     bool reacted = false;
     switch (apply) {
     case Apply::ThemeReloadChanged:
@@ -170,7 +174,8 @@ bool BenchReload::changeAndWait(Apply apply)
         Q_FALLTHROUGH();
     case Apply::ThemeReload:
         changeProperty(settingsAtom);
-        reacted = waitFor(&BenchReload::styleReplaced);
+        reacted = waitFor(&BenchReload::reloaded)
+            && (apply == Apply::ThemeReload || waitFor(&BenchReload::styleReplaced));
         break;
     case Apply::QtAlone:
         changeProperty(filter.qtAloneAtom);
