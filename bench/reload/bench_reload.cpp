@@ -14,6 +14,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QStyle>
 #include <QTimer>
 #include <QtTest>
@@ -213,6 +214,11 @@ void BenchReload::initTestCase()
     heartbeat.setInterval(500);
 
     window.reset(new ProbeWindow);
+    // ZEL_BENCH_RELOAD_WIDGETS=n gives the window n labels more: an unchanged
+    // reload costs the same whatever the number of widgets.
+    const int extraWidgets = qEnvironmentVariableIntValue("ZEL_BENCH_RELOAD_WIDGETS");
+    for (int i = 0; i < extraWidgets; ++i)
+        new QLabel(QStringLiteral("label"), window.get());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
