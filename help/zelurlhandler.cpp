@@ -10,6 +10,33 @@
 #include <QUrl>
 #include <QtCore/private/qthread_p.h>
 
+namespace {
+
+// Serves the viewer once the application's event loop has ended, and gives
+// it back to `home` when its own loop ends. (QThread::create would make the
+// module impossible to unload: its shared state is a unique symbol.)
+class CourierThread : public QThread
+{
+public:
+    explicit CourierThread(QThread *homeThread)
+        : home(homeThread)
+    {
+    }
+
+protected:
+    void run() override
+    {
+        QEventLoop loop;
+        loop.exec();
+        finishViewerRequests(home);
+    }
+
+private:
+    QThread *home;
+};
+
+} // namespace
+
 ZelUrlHandler::ZelUrlHandler(QObject *parent)
     : QObject(parent)
 {
@@ -98,12 +125,7 @@ void ZelUrlHandler::forwardLocked(const QUrl &url)
 QObject *ZelUrlHandler::courierLocked()
 {
     if (!courier) {
-        QThread *home = thread();
-        courierThread = QThread::create([home] {
-            QEventLoop loop;
-            loop.exec();
-            finishViewerRequests(home);
-        });
+        courierThread = new CourierThread(thread());
         // Qt delivers no event in a thread once the application object is
         // gone, unless the thread says it needs none: the last requests come
         // while the application is being destroyed.
