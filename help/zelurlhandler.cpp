@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QThread>
 #include <QUrl>
+#include <QtCore/private/qobject_p.h>
 #include <QtCore/private/qthread_p.h>
 
 namespace {
@@ -126,13 +127,13 @@ QObject *ZelUrlHandler::courierLocked()
 {
     if (!courier) {
         courierThread = new CourierThread(thread());
-        // Qt delivers no event in a thread once the application object is
-        // gone, unless the thread says it needs none: the last requests come
-        // while the application is being destroyed.
-        QThreadData::get2(courierThread)->requiresCoreApplication = false;
         courierThread->setObjectName(QStringLiteral("help viewer"));
         courier = new QObject;
         courier->moveToThread(courierThread);
+        // Qt delivers no event in a thread once the application object is
+        // gone, unless the thread says it needs none: the last requests come
+        // while the application is being destroyed.
+        QObjectPrivate::get(courier)->threadData.loadRelaxed()->requiresCoreApplication = false;
         courierThread->start();
         // Returns once the courier's event loop runs.
         QMetaObject::invokeMethod(
