@@ -24,6 +24,7 @@ constexpr int fileCount = int(sizeof(fixtureFiles) / sizeof(fixtureFiles[0]));
 // Encoded once, so that a swap inside a measured block costs only the renames.
 QByteArray installedPaths[fileCount];
 QByteArray twinPaths[fileCount];
+bool ready = false;
 
 // The isolated home is never deleted by the test support; a benchmark run
 // leaves nothing behind.
@@ -40,12 +41,8 @@ QByteArray fixture(const char *name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-} // namespace
-
-bool BenchHome::prepare()
+bool installFiles()
 {
-    TestEnvironment::isolate();
-    std::atexit(removeHome);
     const QString paths[fileCount] = {TestEnvironment::toolkitSettingsPath(), TestEnvironment::themeFilePath(),
                                       TestEnvironment::paletteFilePath()};
     for (int i = 0; i < fileCount; ++i) {
@@ -61,6 +58,26 @@ bool BenchHome::prepare()
         twinPaths[i] = QFile::encodeName(TestEnvironment::home() + QLatin1Char('/') + twin);
     }
     return true;
+}
+
+} // namespace
+
+void BenchHome::prepare()
+{
+    TestEnvironment::isolate();
+    std::atexit(removeHome);
+    ready = installFiles();
+}
+
+void BenchHome::prepareForDirectTheme()
+{
+    prepare();
+    qputenv("QT_QPA_PLATFORMTHEME", "generic");
+}
+
+bool BenchHome::isReady()
+{
+    return ready;
 }
 
 bool BenchHome::swapFiles()

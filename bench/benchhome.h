@@ -9,7 +9,15 @@ class BenchHome
 {
 public:
     // Call from the benchmark's static initMain(), before any QSettings exists.
-    static bool prepare();
+    static void prepare();
+
+    // prepare() for a benchmark that constructs the theme itself, so that each
+    // figure is the theme's alone: Qt's own theme stays the generic one, which
+    // installs no event filter.
+    static void prepareForDirectTheme();
+
+    // Whether prepare() installed every file; check it in initTestCase().
+    static bool isReady();
 
     // Exchanges every settings file with its twin, one rename each, so that the
     // next load finds all of them changed; the cost is a few system calls.

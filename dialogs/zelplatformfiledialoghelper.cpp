@@ -1,5 +1,6 @@
 #include "zelplatformfiledialoghelper.h"
 
+#include "qtdefaultsuffix.h"
 #include "windowproperties.h"
 #include "x11platform.h"
 #include "zeldirdialog.h"
@@ -76,18 +77,33 @@ QStringList localPaths(const QList<QUrl> &urls)
     return paths;
 }
 
+// What a showing tells a file dialog beyond what every dialog is told; a
+// directory dialog has none of it.
+void applyFileOptions(ZelFileDialog *dialog, const QFileDialogOptions &opts)
+{
+    dialog->setAcceptMode(opts.acceptMode());
+    dialog->setFileMode(opts.fileMode());
+    dialog->setConfirmOverwrite(!opts.testOption(QFileDialogOptions::DontConfirmOverwrite));
+    const QStringList nameFilters = opts.nameFilters();
+    if (!nameFilters.isEmpty())
+        dialog->setNameFilters(nameFilters);
+    const QString nameFilter = opts.initiallySelectedNameFilter();
+    if (!nameFilter.isEmpty())
+        dialog->selectNameFilter(nameFilter);
+    const QStringList selection = localPaths(opts.initiallySelectedFiles());
+    if (!selection.isEmpty())
+        dialog->selectFile(selection.constFirst());
+}
+
+void applyFileOptions(ZelDirDialog *, const QFileDialogOptions &)
+{
+}
+
 // Whether QFileDialog adds its default suffix to a native dialog's answer of
-// this path: Qt 5 when the path has no dot at all, Qt 6 when its last segment
-// has none.
+// this path: never to a directory's, and to a file's as this Qt decides.
 bool qtAddsDefaultSuffix(const QString &path)
 {
-    if (path.endsWith(QLatin1Char('/')))
-        return false;
-#if QT_VERSION_MAJOR < 6
-    return !path.contains(QLatin1Char('.'));
-#else
-    return !QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1).contains(QLatin1Char('.'));
-#endif
+    return !path.endsWith(QLatin1Char('/')) && !QtDefaultSuffix::pathHasSuffix(path);
 }
 
 // The library dialog has added the default suffix already: the overwrite
@@ -139,6 +155,22 @@ void ZelPlatformFileDialogHelper::deleteDirDialog()
     delete std::exchange(m_dirDialog, nullptr);
 }
 
+template <typename Use>
+bool ZelPlatformFileDialogHelper::withDialog(Use &&use) const
+{
+    // Nothing of the helper is touched after the call: the helper may be
+    // gone by the time a modal run returns.
+    if (m_fileDialog) {
+        use(m_fileDialog);
+        return true;
+    }
+    if (m_dirDialog) {
+        use(m_dirDialog);
+        return true;
+    }
+    return false;
+}
+
 template <typename Dialog>
 void ZelPlatformFileDialogHelper::followDialog(Dialog *dialog)
 {
@@ -147,6 +179,7 @@ void ZelPlatformFileDialogHelper::followDialog(Dialog *dialog)
     connect(dialog, &Dialog::directoryUrlEntered, this, &ZelPlatformFileDialogHelper::rememberDirectory);
     connect(dialog, &Dialog::accepted, this, [this] { m_shown = false; });
     connect(dialog, &Dialog::rejected, this, [this] { m_shown = false; });
+    forwardSignals(dialog, this);
 }
 
 void ZelPlatformFileDialogHelper::rememberDirectory(const QUrl &directory)
@@ -158,39 +191,33 @@ void ZelPlatformFileDialogHelper::rememberDirectory(const QUrl &directory)
 void ZelPlatformFileDialogHelper::createDialog()
 {
     const QSharedPointer<QFileDialogOptions> opts = currentOptions();
+    const QString title = opts->windowTitle();
+    const auto retitle = [&title](auto *dialog) { dialog->setWindowTitle(title); };
 
     // A dialog on screen is never replaced: the person is using it, and Qt
     // waits for its answer, the end of exec() or finished() after open(). A
     // new kind comes with the next showing.
-    if (m_shown && (m_fileDialog || m_dirDialog)) {
-        if (m_fileDialog)
-            m_fileDialog->setWindowTitle(opts->windowTitle());
-        else
-            m_dirDialog->setWindowTitle(opts->windowTitle());
+    if (m_shown && withDialog(retitle))
         return;
-    }
 
-    if (opts->testOption(QFileDialogOptions::ShowDirsOnly)) {
+    const bool directories = opts->testOption(QFileDialogOptions::ShowDirsOnly);
+    if (directories)
         deleteFileDialog();
-        if (m_dirDialog) {
-            m_dirDialog->setWindowTitle(opts->windowTitle());
-            return;
-        }
-        m_dirDialog = new ZelDirDialog(nullptr, opts->windowTitle(), opts->initialDirectory().toLocalFile());
-        followDialog(m_dirDialog);
-        forwardSignals(m_dirDialog, this);
+    else
+        deleteDirDialog();
+    // What is left is of the kind asked for.
+    if (withDialog(retitle))
         return;
-    }
 
-    deleteDirDialog();
-    if (m_fileDialog) {
-        m_fileDialog->setWindowTitle(opts->windowTitle());
+    const QString initialDirectory = opts->initialDirectory().toLocalFile();
+    if (directories) {
+        m_dirDialog = new ZelDirDialog(nullptr, title, initialDirectory);
+        followDialog(m_dirDialog);
         return;
     }
-    m_fileDialog = new ZelFileDialog(nullptr, opts->windowTitle(), opts->initialDirectory().toLocalFile(), QString());
+    m_fileDialog = new ZelFileDialog(nullptr, title, initialDirectory, QString());
     connect(m_fileDialog, &ZelFileDialog::aboutToAccept, this, &ZelPlatformFileDialogHelper::applyAcceptOptions);
     followDialog(m_fileDialog);
-    forwardSignals(m_fileDialog, this);
     publishExtraObject();
 }
 
@@ -243,42 +270,17 @@ bool ZelPlatformFileDialogHelper::show(Qt::WindowFlags windowFlags, Qt::WindowMo
     // The dialog goes where it is sent; what the library reports from now on
     // tells where the person took it.
     m_directory.clear();
-    if (m_dirDialog) {
-        m_dirDialog->setOptions(bits);
-        m_dirDialog->setDirectory(opts->initialDirectory().toLocalFile());
-        m_dirDialog->setSidebarUrls(opts->sidebarUrls());
-        m_dirDialog->setWindowParameters(windowFlags, windowModality, parent);
+    return withDialog([&](auto *dialog) {
+        dialog->setOptions(bits);
+        dialog->setDirectory(opts->initialDirectory().toLocalFile());
+        dialog->setSidebarUrls(opts->sidebarUrls());
+        applyFileOptions(dialog, *opts);
+        dialog->setWindowParameters(windowFlags, windowModality, parent);
         // The library holds the new parent now; the previous one may go.
         m_clientLeader = std::move(clientLeader);
         m_shown = true;
-        m_dirDialog->setVisible(true);
-        return true;
-    }
-
-    if (m_fileDialog) {
-        m_fileDialog->setOptions(bits);
-        m_fileDialog->setDirectory(opts->initialDirectory().toLocalFile());
-        m_fileDialog->setSidebarUrls(opts->sidebarUrls());
-        m_fileDialog->setAcceptMode(opts->acceptMode());
-        m_fileDialog->setFileMode(opts->fileMode());
-        m_fileDialog->setConfirmOverwrite(!bits.testFlag(QFileDialogOptions::DontConfirmOverwrite));
-        const QStringList nameFilters = opts->nameFilters();
-        if (!nameFilters.isEmpty())
-            m_fileDialog->setNameFilters(nameFilters);
-        const QString nameFilter = opts->initiallySelectedNameFilter();
-        if (!nameFilter.isEmpty())
-            m_fileDialog->selectNameFilter(nameFilter);
-        const QStringList selection = localPaths(opts->initiallySelectedFiles());
-        if (!selection.isEmpty())
-            m_fileDialog->selectFile(selection.constFirst());
-        m_fileDialog->setWindowParameters(windowFlags, windowModality, parent);
-        m_clientLeader = std::move(clientLeader);
-        m_shown = true;
-        m_fileDialog->setVisible(true);
-        return true;
-    }
-
-    return false;
+        dialog->setVisible(true);
+    });
 }
 
 QVariant ZelPlatformFileDialogHelper::styleHint(StyleHint hint) const
@@ -293,19 +295,13 @@ QVariant ZelPlatformFileDialogHelper::styleHint(StyleHint hint) const
 void ZelPlatformFileDialogHelper::exec()
 {
     // The helper may be deleted during the modal run: nothing may follow.
-    if (m_fileDialog)
-        m_fileDialog->exec();
-    else if (m_dirDialog)
-        m_dirDialog->exec();
+    withDialog([](auto *dialog) { dialog->exec(); });
 }
 
 void ZelPlatformFileDialogHelper::hide()
 {
     m_shown = false;
-    if (m_fileDialog)
-        m_fileDialog->setVisible(false);
-    else if (m_dirDialog)
-        m_dirDialog->setVisible(false);
+    withDialog([](auto *dialog) { dialog->setVisible(false); });
 }
 
 bool ZelPlatformFileDialogHelper::defaultNameFilterDisables() const
@@ -316,10 +312,7 @@ bool ZelPlatformFileDialogHelper::defaultNameFilterDisables() const
 void ZelPlatformFileDialogHelper::setDirectory(const QUrl &directory)
 {
     m_directory.clear();
-    if (m_fileDialog)
-        m_fileDialog->setDirectory(directory.toLocalFile());
-    else if (m_dirDialog)
-        m_dirDialog->setDirectory(directory.toLocalFile());
+    withDialog([&directory](auto *dialog) { dialog->setDirectory(directory.toLocalFile()); });
 }
 
 QUrl ZelPlatformFileDialogHelper::directory() const
@@ -337,10 +330,7 @@ void ZelPlatformFileDialogHelper::selectFile(const QUrl &filename)
 QList<QUrl> ZelPlatformFileDialogHelper::selectedFiles() const
 {
     QStringList paths;
-    if (m_fileDialog)
-        paths = m_fileDialog->selectedFiles();
-    else if (m_dirDialog)
-        paths = m_dirDialog->selectedFiles();
+    withDialog([&paths](auto *dialog) { paths = dialog->selectedFiles(); });
 
     const QString defaultSuffix = currentOptions()->defaultSuffix();
     QList<QUrl> urls;

@@ -39,6 +39,10 @@ public:
     void createDialog();
 
 private:
+    // Calls `use` with the library dialog the helper holds, whichever kind it
+    // is; false when there is none.
+    template <typename Use>
+    bool withDialog(Use &&use) const;
     template <typename Dialog>
     void followDialog(Dialog *dialog);
     void rememberDirectory(const QUrl &directory);

@@ -1,4 +1,5 @@
 #include "helpviewer.h"
+#include "helpviewer_p.h"
 
 #include "detachableprocess.h"
 #include "qtbinaries.h"

@@ -11,33 +11,12 @@
 #include <sys/types.h>
 
 class QObject;
-class QProcess;
-class QThread;
 
 // Shows viewerUrl in the application's one help viewer: starts it when none
 // runs (with collectionFile if that exists), steers the running one through
 // its remote control otherwise. Shortly afterwards the viewer's contents are
 // synchronised with the page, unless context is gone by then.
 void showHelpInViewer(const QString &viewerUrl, const QString &collectionFile, QObject *context);
-
-// The same with the viewer program given: the one above passes Qt's Assistant.
-// For tests, which start a recording stand-in instead.
-void showHelpInViewer(const QString &viewerPath, const QString &viewerUrl, const QString &collectionFile,
-                      QObject *context);
-
-// The one viewer process of the application, null before the first request.
-// Read-only, for tests: when a viewer ends, Qt reaps it before this object has
-// taken note, so only its state tells what the next request will do.
-const QProcess *helpViewerProcess();
-
-// Gives the viewer process to `thread`, where every later request must be
-// made. Called in the thread the process is in.
-void moveViewerToThread(QThread *thread);
-
-// Before the viewer's thread ends: writes what still waits for the viewer
-// into its pipe (waiting a few seconds at most for a viewer that is still
-// starting), then gives the process to `home`, where it is detached at exit.
-void finishViewerRequests(QThread *home);
 
 // The rules showHelpInViewer follows, free of side effects.
 namespace HelpViewer {

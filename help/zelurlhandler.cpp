@@ -2,6 +2,7 @@
 
 #include "helplocation.h"
 #include "helpviewer.h"
+#include "helpviewer_p.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

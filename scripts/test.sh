@@ -71,6 +71,11 @@ run_suite qt6 build-qt6 --timeout 600
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Mesa's llvmpipe, which Qt's GLX support starts for offscreen surfaces, leaks
+# a buffer inside LLVM at exit, and Qt 5 unloads the driver before the leak
+# check, so no suppression can name it. Mesa's other software rasteriser needs
+# no LLVM and draws the same for these tests.
+export GALLIUM_DRIVER=softpipe
 # The package check builds the packages from the sources again: once, in the
 # normal Qt 5 tree, is enough (the Qt 6 trees do not register it).
 run_suite sanitizer build-sanitize --timeout 900 --label-exclude packaging

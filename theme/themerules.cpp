@@ -12,6 +12,10 @@
 
 namespace ThemeRules {
 
+namespace {
+
+// The bytes with A to Z lowered and nothing else: QByteArray::toLower also
+// lowers Latin-1 letters, which corrupts UTF-8.
 QByteArray asciiLowered(QByteArray bytes)
 {
     for (char &c : bytes) {
@@ -20,6 +24,8 @@ QByteArray asciiLowered(QByteArray bytes)
     }
     return bytes;
 }
+
+} // namespace
 
 QString sessionSuffix(const QByteArray &desktopSession)
 {
@@ -102,11 +108,6 @@ QPalette paintedOver(QPalette result, const QStringList &active, const QStringLi
 }
 
 } // namespace
-
-QPalette palette(const QStringList &active, const QStringList &inactive, const QStringList &disabled)
-{
-    return paintedOver(QPalette(paletteButtonColor()), active, inactive, disabled);
-}
 
 QPalette palette(const QStringList &active, const QStringList &inactive, const QStringList &disabled,
                  QPalette reusable)

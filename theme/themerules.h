@@ -22,10 +22,6 @@ constexpr int maximumStrut = 1024;
 constexpr qreal maximumFontPointSize = 256;
 constexpr int maximumFontPixelSize = 384;
 
-// The bytes with A to Z lowered and nothing else: QByteArray::toLower also
-// lowers Latin-1 letters, which corrupts UTF-8.
-QByteArray asciiLowered(QByteArray bytes);
-
 // The suffix that selects the session's own theme file ("." and the session
 // name, lower-cased) for a "DESKTOP_SESSION" of "zel-..." in any case; empty
 // for every other session, and for one whose name would leave the directory.
@@ -41,12 +37,10 @@ QString withoutDesktopSuffix(const QString &desktopFileName);
 int uiEffects(const QStringList &words);
 
 // A palette derived from the button colour #dddfe4, with the colours of the
-// three lists (one per role, in role order) over it and every role marked as set.
-QPalette palette(const QStringList &active, const QStringList &inactive, const QStringList &disabled);
-
-// The same palette, but where the lists give every role of all three groups,
-// painted over `reusable` instead: nothing derived would show, and deriving a
-// palette is most of the cost. The result equals the other form's either way.
+// three lists (one per role, in role order) over it and every role marked as
+// set. Where the lists give every role of all three groups, it is painted over
+// `reusable` instead: nothing derived would show, and deriving a palette is
+// most of the cost. The result is the same whatever `reusable` holds.
 QPalette palette(const QStringList &active, const QStringList &inactive, const QStringList &disabled,
                  QPalette reusable);
 

@@ -23,7 +23,6 @@
 #include <QStyle>
 #include <QWindow>
 #include <qpa/qplatformdialoghelper.h>
-#include <qpa/qplatformnativeinterface.h>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <utility>
@@ -67,10 +66,11 @@ bool isQApplication()
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
-// The monitor calls this for every notification; see queueReload().
-void reloadTheme(ZelPlatformTheme *theme)
+// The monitor calls this for every notification, with the theme it was made
+// for; see queueReload().
+void reloadTheme(QObject *theme)
 {
-    theme->queueReload();
+    static_cast<ZelPlatformTheme *>(theme)->queueReload();
 }
 
 } // namespace
@@ -356,9 +356,7 @@ QPlatformSystemTrayIcon *ZelPlatformTheme::createPlatformSystemTrayIcon() const
 {
     if (!ThemeRules::isMobileSession(qgetenv("DESKTOP_SESSION"))) {
         // Where a classic tray runs, Qt's own X11 embedding finds the same window.
-        QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-        QScreen *screen = QGuiApplication::primaryScreen();
-        if (native && screen && native->nativeResourceForScreen("traywindow", screen))
+        if (X11::hasSystemTrayWindow())
             return nullptr;
     }
     return QGenericUnixTheme::createPlatformSystemTrayIcon();

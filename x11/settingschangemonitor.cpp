@@ -12,7 +12,7 @@
 __attribute__((visibility("hidden"))) quint32 monitoredSettingsAtom = XCB_ATOM_NONE;
 extern quint32 settingsAtom __attribute__((alias("monitoredSettingsAtom")));
 
-SettingsChangeMonitor::SettingsChangeMonitor(ZelPlatformTheme *owner, Reload reloadTheme)
+SettingsChangeMonitor::SettingsChangeMonitor(QObject *owner, Reload reloadTheme)
     : theme(owner)
     , reload(reloadTheme)
 {

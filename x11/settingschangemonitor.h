@@ -6,7 +6,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QtGlobal>
 
-class ZelPlatformTheme;
+class QObject;
 
 // The atom (an xcb_atom_t) of "_QT_SETTINGS_TIMESTAMP_<display>"; none until a
 // monitor exists.
@@ -17,17 +17,18 @@ extern Q_DECL_EXPORT quint32 settingsAtom;
 class SettingsChangeMonitor : public QAbstractNativeEventFilter
 {
 public:
-    // x11/ knows nothing of the theme's class: the theme passes the call that
-    // reloads it along with itself.
-    using Reload = void (*)(ZelPlatformTheme *theme);
+    // What a notification calls, with the theme the monitor was made for. The
+    // theme's own code knows its class; x11/ knows only that it is an object.
+    using Reload = void (*)(QObject *theme);
 
-    SettingsChangeMonitor(ZelPlatformTheme *theme, Reload reload);
+    SettingsChangeMonitor(QObject *theme, Reload reload);
     ~SettingsChangeMonitor() override;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, NativeEventResult *result) override;
 
 private:
-    ZelPlatformTheme *theme;
+    // Not owned: the theme owns the monitor.
+    QObject *theme;
     Reload reload;
 };
 

@@ -37,12 +37,7 @@ class BenchFilter : public QObject
     Q_OBJECT
 
 public:
-    static void initMain()
-    {
-        homeReady = BenchHome::prepare();
-        // Qt's own theme stays the generic one, which installs no filter.
-        qputenv("QT_QPA_PLATFORMTHEME", "generic");
-    }
+    static void initMain() { BenchHome::prepareForDirectTheme(); }
 
 private Q_SLOTS:
     void initTestCase();
@@ -51,18 +46,15 @@ private Q_SLOTS:
     void eventDispatch();
 
 private:
-    static bool homeReady;
     bool chosen = false;
     Filter kind = Filter::None;
     PassingFilter passing;
     std::unique_ptr<ZelPlatformTheme> theme;
 };
 
-bool BenchFilter::homeReady = false;
-
 void BenchFilter::initTestCase()
 {
-    QVERIFY2(homeReady, "the settings fixtures could not be installed");
+    QVERIFY2(BenchHome::isReady(), "the settings fixtures could not be installed");
     // The theme installs its filter on X11 only.
     QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run on the xcb platform (tests/run-x11.sh)");
 }

@@ -86,7 +86,7 @@ class BenchReload : public QObject
 public:
     static void initMain()
     {
-        homeReady = BenchHome::prepare();
+        BenchHome::prepare();
         qputenv("QT_QPA_PLATFORMTHEME", "zel");
         qputenv("QT_PLUGIN_PATH", ZEL_PLUGIN_PATH);
     }
@@ -107,7 +107,6 @@ private:
     bool notified() const { return filter.notifications != previousNotifications; }
     bool changeAndWait(Apply apply);
 
-    static bool homeReady;
     bool qtAloneRan = false;
     ZelPlatformTheme *theme = nullptr;
     std::unique_ptr<ProbeWindow> window;
@@ -123,8 +122,6 @@ private:
     int previousNotifications = 0;
     int previousReloads = 0;
 };
-
-bool BenchReload::homeReady = false;
 
 xcb_atom_t BenchReload::intern(const QByteArray &name)
 {
@@ -193,7 +190,7 @@ bool BenchReload::changeAndWait(Apply apply)
 
 void BenchReload::initTestCase()
 {
-    QVERIFY2(homeReady, "the settings fixtures could not be installed");
+    QVERIFY2(BenchHome::isReady(), "the settings fixtures could not be installed");
     theme = loadedTheme();
     QVERIFY2(theme, "Qt did not load the zel theme");
     QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run on the xcb platform (tests/run-x11.sh)");

@@ -19,12 +19,7 @@ class BenchTheme : public QObject
     Q_OBJECT
 
 public:
-    static void initMain()
-    {
-        homeReady = BenchHome::prepare();
-        // Qt's own theme stays the generic one; this benchmark makes ours.
-        qputenv("QT_QPA_PLATFORMTHEME", "generic");
-    }
+    static void initMain() { BenchHome::prepareForDirectTheme(); }
 
 private Q_SLOTS:
     void initTestCase();
@@ -40,15 +35,12 @@ private Q_SLOTS:
     void palette();
 
 private:
-    static bool homeReady;
     ZelPlatformTheme *theme = nullptr;
 };
 
-bool BenchTheme::homeReady = false;
-
 void BenchTheme::initTestCase()
 {
-    QVERIFY2(homeReady, "the settings fixtures could not be installed");
+    QVERIFY2(BenchHome::isReady(), "the settings fixtures could not be installed");
     theme = new ZelPlatformTheme;
     QCOMPARE(theme->styleName, QStringLiteral("Fusion"));
     QCOMPARE(theme->toolBarIconSize, 22);

@@ -9,20 +9,16 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QScreen>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QWindow>
-#include <qpa/qplatformnativeinterface.h>
 
 namespace {
 
 QString trayDescription()
 {
-    // The classic X11 tray announces itself through this screen resource.
-    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (native && screen && native->nativeResourceForScreen("traywindow", screen))
+    // The question the theme asks before it makes a tray icon of its own.
+    if (X11::hasSystemTrayWindow())
         return QObject::tr("the X11 system tray");
     if (QSystemTrayIcon::isSystemTrayAvailable())
         return QObject::tr("a status-notifier host on the session bus");

@@ -2,8 +2,8 @@
 // settings files, no X server and no screen.
 
 #include "palettefromscratch.h"
-#include "qtversion.h"
 #include "testenvironment.h"
+#include "testqt.h"
 #include "themerules.h"
 
 #include <QtTest>
@@ -22,6 +22,12 @@ QStringList colorList(int count, int seed)
 }
 
 using PaletteLists = QVector<QStringList>;
+
+// The palette of the lists, with nothing of use offered for reuse.
+QPalette paletteOf(const QStringList &active, const QStringList &inactive, const QStringList &disabled)
+{
+    return ThemeRules::palette(active, inactive, disabled, QPalette());
+}
 
 } // namespace
 
@@ -353,7 +359,7 @@ void tst_ThemeRulesPure::palette()
         group == QPalette::Inactive ? colors : QStringList(),
         group == QPalette::Disabled ? colors : QStringList(),
     };
-    const QPalette palette = ThemeRules::palette(lists[0], lists[1], lists[2]);
+    const QPalette palette = paletteOf(lists[0], lists[1], lists[2]);
     QCOMPARE(palette.color(QPalette::ColorGroup(group), QPalette::ColorRole(role)), expected);
     QCOMPARE(palette.brush(QPalette::ColorGroup(group), QPalette::ColorRole(role)).style(), Qt::SolidPattern);
 
@@ -367,8 +373,8 @@ void tst_ThemeRulesPure::palette()
 
 void tst_ThemeRulesPure::paletteMarksEveryRoleSet()
 {
-    const QPalette palettes[] = {ThemeRules::palette(QStringList(), QStringList(), QStringList()),
-                                 ThemeRules::palette({QStringLiteral("#000000")}, QStringList(), QStringList())};
+    const QPalette palettes[] = {paletteOf(QStringList(), QStringList(), QStringList()),
+                                 paletteOf({QStringLiteral("#000000")}, QStringList(), QStringList())};
     for (const QPalette &palette : palettes) {
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             for (int role = 0; role < int(QPalette::NColorRoles); ++role)
@@ -401,7 +407,6 @@ void tst_ThemeRulesPure::reusedPalette()
 {
     QFETCH(PaletteLists, lists);
     const QPalette expected = paletteFromScratch(lists[0], lists[1], lists[2]);
-    QVERIFY(samePalette(ThemeRules::palette(lists[0], lists[1], lists[2]), expected));
 
     // Whatever palette is offered for reuse, the result is the one made from
     // scratch: every brush, the roles marked as set, the current group.

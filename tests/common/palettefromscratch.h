@@ -1,7 +1,7 @@
 #ifndef PALETTEFROMSCRATCH_H
 #define PALETTEFROMSCRATCH_H
 
-#include "qtversion.h"
+#include "testqt.h"
 
 #include <QBrush>
 #include <QColor>

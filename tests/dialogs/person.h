@@ -1,7 +1,7 @@
 #ifndef PERSON_H
 #define PERSON_H
 
-#include "qtversion.h"
+#include "testqt.h"
 #include "themecontract.h"
 
 #include <QApplication>

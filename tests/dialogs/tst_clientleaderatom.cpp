@@ -3,8 +3,8 @@
 // requests by standing in for libxcb's two functions, passing every call on.
 
 #include "helperfixture.h"
-#include "qtversion.h"
 #include "testenvironment.h"
+#include "testqt.h"
 
 #include <QGuiApplication>
 #include <QWindow>

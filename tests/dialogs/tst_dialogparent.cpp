@@ -3,8 +3,8 @@
 // the focus window names in WM_CLIENT_LEADER.
 
 #include "helperfixture.h"
-#include "qtversion.h"
 #include "testenvironment.h"
+#include "testqt.h"
 
 #include <QGuiApplication>
 #include <QPointer>

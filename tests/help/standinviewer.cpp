@@ -1,6 +1,6 @@
 #include "standinviewer.h"
 
-#include "qtversion.h"
+#include "testqt.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -7,8 +7,8 @@
 
 #include "loadedtheme.h"
 #include "privatedocs.h"
-#include "qtversion.h"
 #include "testenvironment.h"
+#include "testqt.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -6,9 +6,9 @@
 // and "en" but not for "C", so both sides of the collection rule show.
 
 #include "privatedocs.h"
-#include "qtversion.h"
 #include "standinviewer.h"
 #include "testenvironment.h"
+#include "testqt.h"
 #include "texts.h"
 
 #include <QDeadlineTimer>

@@ -4,7 +4,7 @@
 // Requests to the help viewer with the recording stand-in as the program, and
 // what they are expected to leave in its records, for the direct tests.
 
-#include "helpviewer.h"
+#include "helpviewer_p.h"
 #include "standinviewer.h"
 #include "texts.h"
 

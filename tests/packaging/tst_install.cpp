@@ -4,8 +4,8 @@
 // the theme from there alone.
 
 #include "proberunner.h"
-#include "qtversion.h"
 #include "testenvironment.h"
+#include "testqt.h"
 
 #include <QDirIterator>
 #include <QJsonArray>

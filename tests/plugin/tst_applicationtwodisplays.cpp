@@ -3,8 +3,8 @@
 // with the second server's atoms, not with numbers the first server gave out.
 
 #include "loadedtheme.h"
-#include "qtversion.h"
 #include "testenvironment.h"
+#include "testqt.h"
 #include "x11client.h"
 
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 // Qt's own plugin loading, constructed and set up in the documented order.
 
 #include "loadedtheme.h"
-#include "qtversion.h"
 #include "testenvironment.h"
+#include "testqt.h"
 #include "zelurlhandler.h"
 
 #include <QApplication>

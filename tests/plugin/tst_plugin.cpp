@@ -2,8 +2,8 @@
 // process and the themes it hands out. The test opens the built module itself
 // and runs under Qt's generic theme, so the module is loaded exactly once.
 
-#include "qtversion.h"
 #include "testenvironment.h"
+#include "testqt.h"
 #include "themecontract.h"
 
 #include <QGuiApplication>

@@ -7,8 +7,8 @@
 //     --libraries  also list the files of all loaded shared objects
 
 #include "loadedtheme.h"
-#include "qtversion.h"
 #include "recorddump.h"
+#include "testqt.h"
 
 #include <QApplication>
 #include <QJsonArray>

@@ -5,8 +5,8 @@
 
 #include "loadedtheme.h"
 #include "nativeeventresult.h"
-#include "qtversion.h"
 #include "testenvironment.h"
+#include "testqt.h"
 #include "themecontract.h"
 #include "toolkitsettingswriter.h"
 #include "x11client.h"

@@ -2,8 +2,8 @@
 // the application; a QGuiApplication never reloads. The theme is constructed
 // directly so the test can drive loads and reloads itself.
 
-#include "qtversion.h"
 #include "testenvironment.h"
+#include "testqt.h"
 #include "zelplatformtheme.h"
 
 #include <QDesktopServices>

@@ -4,8 +4,8 @@
 
 #include "loadedtheme.h"
 #include "propertynotifyrecorder.h"
-#include "qtversion.h"
 #include "testenvironment.h"
+#include "testqt.h"
 #include "themecontract.h"
 #include "toolkitsettingswriter.h"
 #include "x11client.h"

@@ -3,10 +3,10 @@
 // the probe application in a home of its own, so each row is a fresh start.
 
 #include "proberunner.h"
-#include "qtversion.h"
 #include "recorddump.h"
 #include "settingsfile.h"
 #include "testenvironment.h"
+#include "testqt.h"
 
 #include <QDir>
 #include <QGuiApplication>

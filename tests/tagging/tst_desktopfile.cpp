@@ -3,8 +3,8 @@
 // client; nothing else gets the property.
 
 #include "propertynotifyrecorder.h"
-#include "qtversion.h"
 #include "testenvironment.h"
+#include "testqt.h"
 #include "x11client.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #ifndef CLASSICTRAY_H
 #define CLASSICTRAY_H
 
-#include "qtversion.h"
+#include "testqt.h"
 #include "x11client.h"
 
 #include <QGuiApplication>

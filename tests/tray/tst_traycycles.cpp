@@ -8,9 +8,9 @@
 #include "classictray.h"
 #include "loadedtheme.h"
 #include "nativeeventresult.h"
-#include "qtversion.h"
 #include "statusnotifierwatcher.h"
 #include "testenvironment.h"
+#include "testqt.h"
 #include "x11client.h"
 
 #include <QAbstractNativeEventFilter>

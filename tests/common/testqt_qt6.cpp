@@ -1,4 +1,4 @@
-#include "qtversion.h"
+#include "testqt.h"
 
 #include <QGuiApplication>
 

@@ -1,5 +1,5 @@
-#ifndef TESTS_QTVERSION_H
-#define TESTS_QTVERSION_H
+#ifndef TESTQT_H
+#define TESTQT_H
 
 #include <QLibraryInfo>
 #include <QPalette>
@@ -12,7 +12,7 @@
 
 // What the tests ask of Qt that Qt 5 and Qt 6 spell differently, or that only
 // one of them has. Each Qt major version answers in a file of its own
-// (qtversion_qt5.cpp, qtversion_qt6.cpp).
+// (testqt_qt5.cpp, testqt_qt6.cpp).
 namespace TestQt {
 
 // The Qt enum of library paths, whatever this Qt calls its type.
