@@ -74,7 +74,8 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsSet("ZEL_BENCH_STORM_CLIENT"))
         return announce();
-    if (!BenchHome::prepare())
+    BenchHome::prepare();
+    if (!BenchHome::isReady())
         return 1;
     QApplication app(argc, argv);
     ProbeWindow window;
