@@ -70,6 +70,7 @@ def measure_all(args):
             raw["probe qt6"] = measure.measure_probe(qt6, qt6_symbols, pool, args.pairs, args.callgrind_runs,
                                                      measure.QT6_PROBE_THEMES, "Qt 6 probe")
         raw["in-process"] = measure.measure_in_process(build, pool, args.reload_rounds)
+        raw["reader"] = measure.measure_reader(build, pool)
         if args.app_rounds > 0:
             if not os.access(QTDIAG, os.X_OK):
                 raise Failure("%s is missing: scripts/install-deps.sh --bench installs it" % QTDIAG)

@@ -1,11 +1,15 @@
 #ifndef SETTINGSFILE_H
 #define SETTINGSFILE_H
 
-#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <memory>
+#include <vector>
+
+class SettingsSource;
 
 // Reads INI settings files the way QSettings reads them, for the values a
 // theme takes from them: strings, string lists, byte arrays and whatever
@@ -14,12 +18,12 @@
 // the file: a few bytes can make it allocate without bound or crash. The
 // settings files a theme reads come from other programs and from third-party
 // desktop themes, so they are read here instead, with the same grammar and the
-// same lookup, and a value QSettings would have to deserialise counts as
+// same look-up, and a value QSettings would have to deserialise counts as
 // absent from its file.
 //
 // Only regular files up to maximumFileSize are read; anything else (a FIFO, a
 // device, a directory, a larger file) counts as missing, so reading never
-// blocks and never costs more than a few times that size.
+// blocks, and its cost grows with the file's size alone.
 class SettingsFile
 {
 public:
@@ -29,6 +33,9 @@ public:
     explicit SettingsFile(const QString &path);
     // Several files: a key comes from the first file that has it.
     explicit SettingsFile(const QStringList &paths);
+    ~SettingsFile();
+    SettingsFile(const SettingsFile &) = delete;
+    SettingsFile &operator=(const SettingsFile &) = delete;
 
     // The files of QSettings(QSettings::UserScope, organization), in the order
     // in which it looks a key up: the user's file, then one file in each
@@ -40,25 +47,35 @@ public:
 
     QVariant value(const QString &key, const QVariant &defaultValue = QVariant()) const;
 
-    // The contents of a regular file of at most maximumFileSize bytes; null
-    // for anything else, a file that cannot be opened included.
-    static QByteArray readRegularFile(const QString &path);
+    // Reader diagnostics, for reports on why a setting does not apply. None
+    // of them changes what value() answers.
+    enum class FileState { Read, Missing, NotRegular, TooLarge, Unreadable };
+    struct FileStatus
+    {
+        QString path;
+        FileState state = FileState::Missing;
+        qint64 size = -1;
+        int error = 0; // errno when Unreadable
+    };
+    // One per file, in look-up order.
+    QVector<FileStatus> fileStatuses() const;
+
+    struct KeyOrigin
+    {
+        QString path; // the file whose value value() answered; empty when none has the key
+        int line = 0; // 1-based line of that key in the file
+        QStringList passedOver; // files, in look-up order, where the key holds a value that counts as absent
+    };
+    // The key taken relative to the current group, as value() takes it.
+    KeyOrigin origin(const QString &key) const;
 
 private:
-    struct Source
-    {
-        QByteArray data;
-        QMap<QString, QByteArray> unparsedSections;
-        QMap<QString, QVariant> values;
-    };
+    QString fullKey(const QString &key) const;
 
-    void load(const QStringList &paths);
-    void parseSectionFor(Source &source, const QString &key) const;
-    void updateGroupPrefix();
-
-    mutable QVector<Source> sources;
-    bool utf8 = false;
-    QVector<QString> groups;
+    // Each file keeps the state of QSettings' lazy look-up, which value()
+    // advances.
+    std::vector<std::unique_ptr<SettingsSource>> sources;
+    QStringList groups;
     // The groups joined, each followed by a slash.
     QString groupPrefix;
 };

@@ -365,3 +365,38 @@ def measure_in_process(build, pool, reload_rounds):
         "reload wall": reload_wall, "reload instructions": reload_instr,
         "reload rows": list(RELOAD_ROWS),
     }
+
+
+READER_SHAPES = ("keys", "sections")
+READER_PROGRAMS = ("reader", "qsettings")
+
+
+def measure_reader(build, pool):
+    """The settings reader against QSettings on the files zel-bench-reader
+    generates: instructions of its readKeys() under callgrind, and the memory
+    the reading adds, per shape, size and program."""
+    program = os.path.join(build.dir, "bench", "zel-bench-reader")
+    scratch = tempfile.mkdtemp(prefix="zel-bench-reader-")
+    try:
+        run([program, "generate", scratch])
+        files = sorted(os.listdir(scratch))
+        jobs = [(name, which) for name in files for which in READER_PROGRAMS]
+
+        def one(job):
+            name, which = job
+            path = os.path.join(scratch, name)
+            out = os.path.join(scratch, "callgrind-%s-%s.out" % (name, which))
+            run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, "--toggle-collect=readKeys*",
+                 program, which, path])
+            memory = json.loads(run([program, which, path]).stdout)["added bytes"]
+            return {"instructions": callgrind_total(out), "added bytes": memory}
+
+        results = pool.map(one, jobs)
+        rows = {}
+        for (name, which), result in zip(jobs, results):
+            shape, size = name[:-len(".conf")].split("-")
+            entry = rows.setdefault("%s %s" % (shape, size), {"shape": shape, "size": int(size)})
+            entry[which] = result
+        return sorted(rows.values(), key=lambda row: (row["shape"], row["size"]))
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)

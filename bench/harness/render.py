@@ -534,7 +534,28 @@ def render(raw, figures):
     if figures["applications"]:
         applications_section(doc, raw, figures)
     in_process_section(doc, raw, figures)
+    if raw.get("reader"):
+        reader_section(doc, raw["reader"])
     return doc.text()
+
+
+def reader_section(doc, rows):
+    doc.add("## The settings reader against QSettings", "",
+            "The theme's toolkit keys (group Qt) read once from one file by `SettingsFile` and by "
+            "`QSettings(path, IniFormat)`: bench/reader, instructions of its `readKeys()` under callgrind and the "
+            "peak resident memory the reading adds. Shapes: a real [Qt] section followed by many keys in one "
+            "section, or by many sections of one key each; sizes from 1 KiB to the reader's limit.", "")
+    table = []
+    for row in rows:
+        size = row["size"]
+        ours, theirs = row["reader"], row["qsettings"]
+        table.append([row["shape"], fmt_int(size), fmt_int(ours["instructions"]),
+                      "%.1f" % (ours["instructions"] / size), fmt_int(theirs["instructions"]),
+                      "%.1f" % (theirs["instructions"] / size),
+                      "%s (%.1f×)" % (fmt_int(ours["added bytes"]), ours["added bytes"] / size),
+                      "%s (%.1f×)" % (fmt_int(theirs["added bytes"]), theirs["added bytes"] / size)])
+    doc.table(["shape", "bytes", "reader instr", "per byte", "QSettings instr", "per byte",
+               "reader memory (× file)", "QSettings memory (× file)"], table)
 
 
 def summary_line(figures):

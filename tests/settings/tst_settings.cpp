@@ -16,6 +16,7 @@
 #include <QtTest>
 #include <qpa/qplatformtheme.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,6 +155,9 @@ private Q_SLOTS:
     void readerAgreesWithQSettings();
     void syntaxAgreesWithQSettings_data();
     void syntaxAgreesWithQSettings();
+    void fileStatuses_data();
+    void fileStatuses();
+    void keyOrigins();
 };
 
 void tst_Settings::load_data()
@@ -759,6 +763,41 @@ void tst_Settings::syntaxAgreesWithQSettings_data()
     row("numbers", "[Qt]\ndoubleClickInterval= 250 \ncursorFlashTime=0x10\nwheelScrollLines=+3\n"
         "globalStrut\\width=1e3\nglobalStrut\\height=99999999999\n[Qt/fileDialog]\nuseNative=0\n");
     row("booleans", "[Qt/fileDialog]\nuseNative=False\n", "[Qt/fileDialog]\nuseNative=true\n");
+    // Qt 6 trims all ASCII white space around a key and drops a byte-order
+    // mark in front of one; Qt 5 does neither.
+    row("form feed after a key", "[Qt]\nstyle\f=Windows\n");
+    row("vertical tab before a key", "[Qt]\n\vstyle=Windows\n");
+    row("byte-order mark in front of a key", "[Qt]\n\xef\xbb\xbfstyle=Windows\n");
+    // Qt 5 decodes "%-1" as a code unit, Qt 6 keeps it; either way the later
+    // section sorts after [Qt] and before the key, and the look-up stops there.
+    row("a later section with a negative escape", "[Qt]\nstyle=Windows\n[Qt/P%-1]\n");
+    row("look-up stops at a section between the group and the key",
+        "[Qt]\nstyle=Windows\nfont=x\n[Qt/b]\nz=1\n", QByteArray(),
+        {QStringLiteral("Qt/style"), QStringLiteral("Qt/b/z"), QStringLiteral("Qt/style"), QStringLiteral("Qt/font")});
+    row("sections compare code unit by code unit, with the slash",
+        "[A]\nc!=1\nX=2\n_=3\n[A/c]\nz=1\n[A/Z]\n[B]\nX=4\n[B/a]\n", QByteArray(),
+        {QStringLiteral("A/c!"), QStringLiteral("A/_"), QStringLiteral("A/X"), QStringLiteral("B/X")});
+    row("keys outside sections reach only keys without a slash",
+        "Qt\\font=x\nstyle=W\n[H]\n[Qt]\nq=1\n", QByteArray(),
+        {QStringLiteral("Qt/font"), QStringLiteral("style"), QStringLiteral("Qt/font"), QStringLiteral("Qt/q"),
+         QStringLiteral("Qt/font")});
+    row("a group named General", "[%general]\nb=2\n[%General/x]\na=1\n[GENERAL]\nf=6\n", QByteArray(),
+        {QStringLiteral("general/b"), QStringLiteral("%General/x/a"), QStringLiteral("f")});
+    row("escapes around blanks", "[Qt]\na=a \\x20\t \nb=\\x20 b\nc=\"a\" x \nd=a\"\" \ne=x\\y \\x\n");
+    row("typed values with stray parentheses", "[Qt]\na=@String(x))\nb=@Point(1 2)x\nc=@Rect(1.5 2 3 4)\n"
+        "d=@ByteArray(a,b)\ne=x, @\nstyle=\"@ByteArray(a,b)\"\n");
+    row("byte-order mark in front of the first key", "\xef\xbb\xbf=1\nstyle=x\n\xef\xbb\xbf\xef\xbb\xbf" "a=2\n", QByteArray(),
+        {QStringLiteral("\u00ef\u00bb\u00bf"), QStringLiteral("\ufeffa"), QStringLiteral("style")});
+    row("no-break space in a percent escape", "[Qt]\n%a\xa0\xc3=1\n%20a=2\n", QByteArray(),
+        {QStringLiteral("Qt/%a\u00a0\u00c3"), QStringLiteral("Qt/%a\u00a0"), QStringLiteral("Qt/\n\u00c3"),
+         QStringLiteral("Qt/ a")});
+    row("UTF-8 cut by a comma in quotes", "[Qt]\na=\"\xe2\x82,x\"\nb=\"\xc3,x\"\nc=\xe2\x82 \\\"\"\xe2\x82,\n");
+    row("typed values with parentheses among the numbers", "[Qt]\na=@Size())\nb=@Size(1)2)\nc=@Rect(5 6)7)8)\n"
+        "d=@Point(1)(2)\ne=@Size(1 2)3)\nstyle=@Size())\n");
+    row("byte-order mark in front of [General]", "[\xef\xbb\xbfGeneral]\nb=1\n[Qt]\nstyle=x\n", QByteArray(),
+        {QStringLiteral("b"), QStringLiteral("General/b"), QStringLiteral("\ufeffGeneral/b"), QStringLiteral("Qt/style")});
+    row("UTF-8 cut by quotes, escapes and commas", "[Qt]\na=\xc3\"zy\"\nb=\xc3\\tzy\nc=\xc3,zy\nd=\xc3 zy\ne=x,\xef\xbb\xbfy\n"
+        "style=\\t\xef\xbb\xbfy\n");
 }
 
 void tst_Settings::syntaxAgreesWithQSettings()
@@ -770,6 +809,118 @@ void tst_Settings::syntaxAgreesWithQSettings()
     QVERIFY2(difference.isEmpty(), difference.constData());
     const QByteArray themeDifference = themeFileDifference(user);
     QVERIFY2(themeDifference.isEmpty(), themeDifference.constData());
+}
+
+void tst_Settings::fileStatuses_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("regular") << QStringLiteral("regular") << int(SettingsFile::FileState::Read) << qint64(13);
+    QTest::newRow("empty") << QStringLiteral("empty") << int(SettingsFile::FileState::Read) << qint64(0);
+    QTest::newRow("missing") << QStringLiteral("missing") << int(SettingsFile::FileState::Missing) << qint64(-1);
+    QTest::newRow("missing directory") << QStringLiteral("missing directory") << int(SettingsFile::FileState::Missing)
+                                       << qint64(-1);
+    QTest::newRow("directory") << QStringLiteral("directory") << int(SettingsFile::FileState::NotRegular) << qint64(-2);
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << int(SettingsFile::FileState::NotRegular) << qint64(0);
+    QTest::newRow("device") << QStringLiteral("device") << int(SettingsFile::FileState::NotRegular) << qint64(0);
+    QTest::newRow("too large") << QStringLiteral("large") << int(SettingsFile::FileState::TooLarge)
+                               << SettingsFile::maximumFileSize + 1;
+    QTest::newRow("unreadable") << QStringLiteral("unreadable") << int(SettingsFile::FileState::Unreadable) << qint64(13);
+}
+
+void tst_Settings::fileStatuses()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, state);
+    QFETCH(qint64, size);
+    if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
+        QSKIP("root reads files whatever their permissions");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString other = dir.filePath(QStringLiteral("other.conf"));
+    QVERIFY(writeWithNewTime(other, "[Qt]\nstyle=x\n"));
+    QString path = dir.filePath(QStringLiteral("file.conf"));
+    if (kind == QLatin1String("regular") || kind == QLatin1String("unreadable")) {
+        QVERIFY(writeWithNewTime(path, "[Qt]\nstyle=y\n"));
+    } else if (kind == QLatin1String("empty")) {
+        QVERIFY(writeWithNewTime(path, QByteArray()));
+    } else if (kind == QLatin1String("missing directory")) {
+        path = dir.filePath(QStringLiteral("none/file.conf"));
+    } else if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == QLatin1String("large")) {
+        QVERIFY(writeWithNewTime(path, QByteArray(int(SettingsFile::maximumFileSize) + 1, ';')));
+    }
+    if (kind == QLatin1String("unreadable"))
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+
+    const SettingsFile file(QStringList{path, other});
+    const QVector<SettingsFile::FileStatus> statuses = file.fileStatuses();
+    QCOMPARE(statuses.size(), 2);
+    QCOMPARE(statuses.at(0).path, path);
+    QCOMPARE(int(statuses.at(0).state), state);
+    if (size != -2)
+        QCOMPARE(statuses.at(0).size, size);
+    QCOMPARE(statuses.at(0).error, kind == QLatin1String("unreadable") ? EACCES : 0);
+    QCOMPARE(statuses.at(1).path, other);
+    QCOMPARE(int(statuses.at(1).state), int(SettingsFile::FileState::Read));
+    // Whatever the first file is, the second still answers.
+    const QString expected = state == int(SettingsFile::FileState::Read) && size > 0 ? QStringLiteral("y") : QStringLiteral("x");
+    QCOMPARE(file.value(QStringLiteral("Qt/style")).toString(), expected);
+}
+
+void tst_Settings::keyOrigins()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString user = dir.filePath(QStringLiteral("user.conf"));
+    const QString system = dir.filePath(QStringLiteral("system.conf"));
+    const QString third = dir.filePath(QStringLiteral("third.conf"));
+    const QByteArray serialised = "@Variant(\\0\\0\\0G\\x10\\0\\0\\0)";
+    QVERIFY(writeWithNewTime(user, "; user\n[Qt]\nstyle=Windows\nfont=" + serialised + "\n\n  tablet\\startDragTime=5\n"
+                                   "[Qt/b]\nz=1\n"));
+    QVERIFY(writeWithNewTime(system, "[Qt]\r\nfont=x\r\nGUIEffects=general, " + serialised + "\r\nq=2\r\n"));
+    QVERIFY(writeWithNewTime(third, "[Qt]\nGUIEffects=fademenu\n"));
+    SettingsFile file(QStringList{user, system, third});
+
+    // Asking where a key comes from reads nothing: reading [Qt/b] for
+    // "Qt/b/y" would let "Qt/style" reach the user's [Qt], which [Qt/b]
+    // stands in front of until then.
+    const SettingsFile::KeyOrigin none = file.origin(QStringLiteral("Qt/b/y"));
+    QVERIFY(none.path.isEmpty());
+    QCOMPARE(none.line, 0);
+    QVERIFY(none.passedOver.isEmpty());
+    QVERIFY(file.origin(QStringLiteral("Qt/style")).path.isEmpty());
+    QCOMPARE(file.value(QStringLiteral("Qt/style")), QVariant());
+    QCOMPARE(file.value(QStringLiteral("Qt/b/z")).toString(), QStringLiteral("1"));
+
+    file.beginGroup(QStringLiteral("Qt"));
+    const SettingsFile::KeyOrigin style = file.origin(QStringLiteral("style"));
+    QCOMPARE(style.path, user);
+    QCOMPARE(style.line, 3);
+    QVERIFY(style.passedOver.isEmpty());
+    const SettingsFile::KeyOrigin drag = file.origin(QStringLiteral("tablet/startDragTime"));
+    QCOMPARE(drag.path, user);
+    QCOMPARE(drag.line, 6);
+    const SettingsFile::KeyOrigin font = file.origin(QStringLiteral("font"));
+    QCOMPARE(font.path, system);
+    QCOMPARE(font.line, 2);
+    QCOMPARE(font.passedOver, QStringList{user});
+    const SettingsFile::KeyOrigin effects = file.origin(QStringLiteral("GUIEffects"));
+    QCOMPARE(effects.path, third);
+    QCOMPARE(effects.line, 2);
+    QCOMPARE(effects.passedOver, QStringList{system});
+    QCOMPARE(file.value(QStringLiteral("style")).toString(), QStringLiteral("Windows"));
+    QCOMPARE(file.value(QStringLiteral("font")).toString(), QStringLiteral("x"));
+    QCOMPARE(file.value(QStringLiteral("GUIEffects")).toString(), QStringLiteral("fademenu"));
+    QCOMPARE(file.value(QStringLiteral("q")).toString(), QStringLiteral("2"));
+    file.endGroup();
+    QCOMPARE(file.fileStatuses().size(), 3);
 }
 
 QTEST_MAIN(tst_Settings)

@@ -1,0 +1,58 @@
+#ifndef KEYINDEX_H
+#define KEYINDEX_H
+
+#include <QtGlobal>
+
+#include <vector>
+
+// A hash index from names to item numbers that costs 8 bytes a slot, at
+// most four table an item: a settings file of a few bytes a key must not cost
+// many times its size. It keeps only each name's hash; the caller tells
+// whether an item's name is the one sought.
+class KeyIndex
+{
+public:
+    // The item under this hash whose name matches, or -1.
+    template<typename Matches>
+    int find(uint hash, Matches matches) const
+    {
+        if (table.empty())
+            return -1;
+        const size_t mask = table.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const quint64 slot = table[i];
+            if (slot == 0)
+                return -1;
+            if (quint32(slot >> 32) == hash && matches(int(quint32(slot) - 1)))
+                return int(quint32(slot) - 1);
+        }
+    }
+
+    // Adds an item; one whose name matches takes the earlier one's place.
+    template<typename Matches>
+    void insert(uint hash, int item, Matches matches)
+    {
+        if ((count + 1) * 2 > table.size())
+            grow();
+        const size_t mask = table.size() - 1;
+        size_t i = hash & mask;
+        for (;; i = (i + 1) & mask) {
+            const quint64 slot = table[i];
+            if (slot == 0) {
+                ++count;
+                break;
+            }
+            if (quint32(slot >> 32) == hash && matches(int(quint32(slot) - 1)))
+                break;
+        }
+        table[i] = (quint64(hash) << 32) | quint32(item + 1);
+    }
+
+private:
+    void grow();
+
+    std::vector<quint64> table;
+    size_t count = 0;
+};
+
+#endif

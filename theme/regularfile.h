@@ -1,0 +1,19 @@
+#ifndef REGULARFILE_H
+#define REGULARFILE_H
+
+#include "settingsfile.h"
+
+#include <QByteArray>
+
+// The contents of a settings file, read only when it is a regular file of at
+// most a given size. A FIFO would block the reader in open(), a device or a
+// sparse file could hand it gigabytes: such files count as not there.
+struct RegularFile
+{
+    QByteArray data;
+    SettingsFile::FileStatus status;
+
+    static RegularFile read(const QString &path, qint64 maximumSize);
+};
+
+#endif
