@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 
 #include <pwd.h>
@@ -156,6 +157,27 @@ QString helpViewerPath()
     return qtBinariesDirectory() + QLatin1String("/assistant");
 }
 
+void moveViewerToThread(QThread *thread)
+{
+    if (DetachableProcess *viewer = viewerSlot().get())
+        viewer->moveToThread(thread);
+}
+
+void finishViewerRequests(QThread *home)
+{
+    DetachableProcess *viewer = viewerSlot().get();
+    if (!viewer || viewer->thread() != QThread::currentThread())
+        return;
+    // The application is ending: a line left in QProcess's buffer now would
+    // never reach the viewer.
+    constexpr int longestWait = 5000;
+    if (viewer->state() != QProcess::NotRunning && viewer->waitForStarted(longestWait)) {
+        while (viewer->bytesToWrite() > 0 && viewer->waitForBytesWritten(longestWait)) {
+        }
+    }
+    viewer->moveToThread(home);
+}
+
 void showHelpInViewer(const QString &viewerUrl, const QString &collectionFile, QObject *context)
 {
     showHelpInViewer(helpViewerPath(), viewerUrl, collectionFile, context);
@@ -207,7 +229,9 @@ void showHelpInViewer(const QString &viewerPath, const QString &viewerUrl, const
     // is dropped with the context. The slot is read afresh when it fires.
     QTimer::singleShot(500, Qt::PreciseTimer, context, [] {
         DetachableProcess *running = viewerSlot().get();
-        if (running && running->waitForStarted(30000))
+        // The viewer may have moved to another thread since (after the end of
+        // the event loop): it is that thread's to steer.
+        if (running && running->thread() == QThread::currentThread() && running->waitForStarted(30000))
             running->write("syncContents\n");
     });
 }

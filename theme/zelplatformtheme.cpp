@@ -1,8 +1,10 @@
 #include "zelplatformtheme.h"
 
+#include "applicationfollow.h"
 #include "filedialogmodule.h"
 #include "settingschangemonitor.h"
 #include "qtversion.h"
+#include "reloadscheduler.h"
 #include "settingsfile.h"
 #include "themelog.h"
 #include "themerules.h"
@@ -20,11 +22,7 @@
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QWindow>
-#include <QtGui/private/qguiapplication_p.h>
-#include <QtGui/private/qiconloader_p.h>
-#include <QtWidgets/private/qapplication_p.h>
 #include <qpa/qplatformdialoghelper.h>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -100,7 +98,7 @@ ZelPlatformTheme::ZelPlatformTheme()
 {
     loadSettings();
     // Qt makes the application's first style from the names this one gives.
-    startupStyleName = styleName;
+    follow = std::make_unique<ApplicationFollow>(styleName);
 
     QtVersion::applyGlobalStrut(globalStrut);
 
@@ -144,90 +142,46 @@ void ZelPlatformTheme::postInit()
 
 void ZelPlatformTheme::queueReload()
 {
-    // Another client can announce thousands of changes at once. They end in
-    // one reload on the next turn of the event loop, which reads what the
-    // files say by then; later notifications only find it pending.
-    if (reloadPending)
-        return;
-    reloadPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            reloadPending = false;
-            reloadSettings();
-        },
-        Qt::QueuedConnection);
+    // Another client can announce thousands of changes at once, or hundreds a
+    // second for as long as it likes.
+    if (!reloadScheduler)
+        reloadScheduler = std::make_unique<ReloadScheduler>([this] { reloadSettings(); });
+    reloadScheduler->request();
 }
 
-bool ZelPlatformTheme::isGivenStyle(const QStyle *style) const
+FollowRules::Settings ZelPlatformTheme::followedSettings() const
 {
-    if (!style)
-        return true;
-    if (styleHandedOver)
-        return style == givenStyle.data();
-    // Until the first reload the style is the one Qt made from this theme's
-    // names, unless the person named another (QT_STYLE_OVERRIDE, -style) or
-    // the application set its own; a proxy or a class of the application's
-    // carries no name of a style key.
-    const QString &override = QGuiApplicationPrivate::styleOverride;
-    if (!override.isEmpty() && style->objectName().compare(override, Qt::CaseInsensitive) == 0)
-        return false;
-    if (!startupStyleKeyKnown) {
-        const QStringList available = QStyleFactory::keys();
-        for (const QString &candidate : {startupStyleName, QStringLiteral("Plastique"), QStringLiteral("Fusion")}) {
-            if (available.contains(candidate, Qt::CaseInsensitive)) {
-                startupStyleKey = candidate.toLower();
-                break;
-            }
-        }
-        startupStyleKeyKnown = true;
-    }
-    return !startupStyleKey.isEmpty() && style->objectName() == startupStyleKey;
+    FollowRules::Settings settings;
+    settings.palette = systemPalette;
+    settings.systemFont = systemFont;
+    settings.fixedFont = fixedFont;
+    settings.smallFont = smallFont;
+    settings.styleName = styleName;
+    settings.toolBarIconSize = toolBarIconSize;
+    settings.uiEffects = uiEffects;
+    settings.iconTheme = themeHint(SystemIconThemeName).toString();
+    settings.globalStrut = globalStrut;
+    settings.doubleClickInterval = doubleClickInterval;
+    settings.cursorFlashTime = cursorFlashTime;
+    settings.wheelScrollLines = wheelScrollLines;
+    settings.tabletStartDragTime = tabletStartDragTime;
+    settings.tabletStartDragDistance = tabletStartDragDistance;
+    settings.tabletMouseDoubleClickDistance = tabletMouseDoubleClickDistance;
+    settings.useNativeFileDialog = useNativeFileDialog;
+    return settings;
 }
 
 void ZelPlatformTheme::reloadSettings()
 {
     if (!isQApplication())
         return;
-
-    // Only what the application still has from this theme follows the
-    // desktop; what the person or the application chose instead stays.
-    const bool followStyle = isGivenStyle(QApplicationPrivate::app_style);
-    const bool followFont = QApplication::font() == systemFont;
-    const QFont previousSmallFont = smallFont;
-    const int previousEffects = uiEffects;
-    const FontHash classFonts = *qt_app_fonts_hash();
-
+    ++reloadsRun;
     qCDebug(zelReloadLog) << "reloading the settings: the desktop announced a change";
+    // Only what changed, and only where the application still has what this
+    // theme gave it: what the person or the application chose instead stays.
+    const FollowRules::Settings before = followedSettings();
     loadSettings();
-    // Qt takes the icon theme's name only once; an application's own
-    // QIcon::setThemeName still wins.
-    QIconLoader::instance()->updateSystemTheme();
-
-    if (followStyle) {
-        // An unknown name leaves the style as it is, and still this theme's.
-        QApplication::setStyle(styleName);
-        givenStyle = QApplicationPrivate::app_style;
-        styleHandedOver = true;
-    }
-
-    // Setting the application font drops every class font; those the
-    // application set stay, and small and mini text follow while they are
-    // still the theme's.
-    if (followFont)
-        QApplication::setFont(systemFont);
-    for (auto it = classFonts.cbegin(); it != classFonts.cend(); ++it) {
-        const bool themes = (it.key() == "QSmallFont" || it.key() == "QMiniFont") && it.value() == previousSmallFont;
-        const QFont wanted = themes ? smallFont : it.value();
-        if (followFont || wanted != it.value())
-            QApplication::setFont(wanted, it.key().constData());
-    }
-
-    // Qt reads the effects from the theme only at start-up.
-    if (QApplicationPrivate::enabledAnimations == previousEffects)
-        QApplicationPrivate::enabledAnimations = uiEffects;
-
-    QWindowSystemInterface::handleThemeChange(nullptr);
+    follow->handOver(before, followedSettings());
 }
 
 void ZelPlatformTheme::loadSettings()
@@ -331,9 +285,8 @@ void ZelPlatformTheme::loadZelSettings()
 bool ZelPlatformTheme::isInTabletStyle() const
 {
     const QString override = QString::fromLocal8Bit(qgetenv("QT_STYLE_OVERRIDE"));
-    // The style in use, never made here: making it asks for hints itself.
-    const QStyle *style = QApplicationPrivate::app_style;
-    if (style && !isGivenStyle(style))
+    const QStyle *style = ApplicationFollow::styleInUse();
+    if (style && follow && !follow->isGivenStyle(style))
         return ThemeRules::isTabletStyle(override, style->objectName());
     return ThemeRules::isTabletStyle(override, styleName);
 }

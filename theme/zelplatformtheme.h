@@ -5,15 +5,19 @@
 // private include directory of each holds it under this one name.
 #include <private/qgenericunixthemes_p.h>
 
+#include "followrules.h"
+
 #include <QFont>
 #include <QObject>
 #include <QPalette>
-#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
-class QStyle;
+#include <memory>
+
+class ApplicationFollow;
+class ReloadScheduler;
 class QWindow;
 class SettingsChangeMonitor;
 class ZelUrlHandler;
@@ -42,7 +46,7 @@ public:
     void loadSettings();
     void loadZelSettings();
     void reloadSettings();
-    // Reloads on the next turn of the event loop, once however often it is asked.
+    // Reloads soon, once however often it is asked (see ReloadScheduler).
     void queueReload();
     bool isInTabletStyle() const;
     void setDesktopFileName(QWindow *window);
@@ -76,20 +80,20 @@ public:
     SettingsChangeMonitor *settingsMonitor = nullptr;
     ZelUrlHandler *urlHandler = nullptr;
 
+    // How many reloads have run, for tests and benchmarks that hold the theme
+    // Qt created: a reload that changes nothing shows nowhere else.
+    int reloadsRun = 0;
+
 private Q_SLOTS:
     void postInit();
 
 private:
-    bool isGivenStyle(const QStyle *style) const;
+    // What the application takes up from the record as it stands.
+    FollowRules::Settings followedSettings() const;
 
-    // The style this theme handed the application at its last reload, and
-    // the style name Qt chose the application's first style by.
-    QPointer<QStyle> givenStyle;
-    bool styleHandedOver = false;
-    QString startupStyleName;
-    mutable QString startupStyleKey;
-    mutable bool startupStyleKeyKnown = false;
-    bool reloadPending = false;
+    // Hands the application what a reload changed.
+    std::unique_ptr<ApplicationFollow> follow;
+    std::unique_ptr<ReloadScheduler> reloadScheduler;
 };
 
 #endif

@@ -14,6 +14,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QStyle>
 #include <QTimer>
 #include <QtTest>
@@ -101,6 +102,8 @@ private:
     void changeProperty(xcb_atom_t property);
     bool waitFor(bool (BenchReload::*done)() const);
     bool styleReplaced() const { return QApplication::style() != previousStyle; }
+    // An unchanged reload replaces nothing: the theme counts its reloads.
+    bool reloaded() const { return theme->reloadsRun != previousReloads; }
     bool notified() const { return filter.notifications != previousNotifications; }
     bool changeAndWait(Apply apply);
 
@@ -117,6 +120,7 @@ private:
     QTimer heartbeat;
     QStyle *previousStyle = nullptr;
     int previousNotifications = 0;
+    int previousReloads = 0;
 };
 
 xcb_atom_t BenchReload::intern(const QByteArray &name)
@@ -159,6 +163,7 @@ bool BenchReload::changeAndWait(Apply apply)
     // old one is deleted, so the pointer tells that it happened.
     previousStyle = QApplication::style();
     previousNotifications = filter.notifications;
+    previousReloads = theme->reloadsRun;
     bool reacted = false;
     switch (apply) {
     case Apply::ThemeReloadChanged:
@@ -167,7 +172,8 @@ bool BenchReload::changeAndWait(Apply apply)
         Q_FALLTHROUGH();
     case Apply::ThemeReload:
         changeProperty(settingsAtom);
-        reacted = waitFor(&BenchReload::styleReplaced);
+        reacted = waitFor(&BenchReload::reloaded)
+            && (apply == Apply::ThemeReload || waitFor(&BenchReload::styleReplaced));
         break;
     case Apply::QtAlone:
         changeProperty(filter.qtAloneAtom);
@@ -205,6 +211,11 @@ void BenchReload::initTestCase()
     heartbeat.setInterval(500);
 
     window.reset(new ProbeWindow);
+    // ZEL_BENCH_RELOAD_WIDGETS=n gives the window n labels more: an unchanged
+    // reload costs the same whatever the number of widgets.
+    const int extraWidgets = qEnvironmentVariableIntValue("ZEL_BENCH_RELOAD_WIDGETS");
+    for (int i = 0; i < extraWidgets; ++i)
+        new QLabel(QStringLiteral("label"), window.get());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 

@@ -126,6 +126,8 @@ private Q_SLOTS:
     void viewerOutlivesApplication();
     void applicationsOwnHandlerWins();
     void applicationWithoutEventLoop();
+    void openAfterEventLoop_data();
+    void openAfterEventLoop();
     void openFromThreads();
 };
 
@@ -273,6 +275,41 @@ void tst_HelpUrl::applicationWithoutEventLoop()
         arguments << u("-collectionFile") << collection("en");
     arguments << u("-showUrl") << u("qthelp://zelhelp.en/doc/editor/editor.html#saving");
     QCOMPARE(firstRecord().arguments, arguments);
+}
+
+void tst_HelpUrl::openAfterEventLoop_data()
+{
+    QTest::addColumn<bool>("viewerRunning");
+    QTest::newRow("no viewer yet") << false;
+    QTest::newRow("a viewer running") << true;
+}
+
+void tst_HelpUrl::openAfterEventLoop()
+{
+    // The event loop has ended: a request from another thread still reaches
+    // a viewer before the application is gone.
+    QFETCH(bool, viewerRunning);
+    HelpClient client;
+    QVERIFY(client.start(u("en_US.UTF-8"), {u("--open-after-loop"), u("help://editor")}));
+    if (viewerRunning) {
+        QVERIFY(client.run(u("open help://editor#first")));
+        QTRY_COMPARE(firstRecord().syncCount(), 1);
+    }
+    // Handed on, and told so.
+    QCOMPARE(client.send("quit"), QByteArray("opened 1"));
+    QVERIFY(client.hasEnded());
+    QCOMPARE(client.messages(), QByteArray());
+    QTRY_COMPARE(StandInViewer::records().size(), 1);
+    QTRY_VERIFY(firstRecord().endOfInput);
+    const QString worker = u("qthelp://zelhelp.en/doc/editor/editor.html#worker");
+    const ViewerRecord viewer = firstRecord();
+    if (viewerRunning) {
+        QCOMPARE(viewer.arguments.last(), u("qthelp://zelhelp.en/doc/editor/editor.html#first"));
+        QCOMPARE(viewer.commandsBesideSync(), QStringList{u("setSource ") + worker});
+    } else {
+        QCOMPARE(viewer.arguments.last(), worker);
+        QCOMPARE(viewer.commandsBesideSync(), QStringList());
+    }
 }
 
 void tst_HelpUrl::openFromThreads()

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QLibrary>
 #include <QPointer>
 #include <QStyle>
@@ -63,6 +64,34 @@ QColor drawnColor(const QIcon &icon)
     return icon.pixmap(16, 16).toImage().pixelColor(8, 8);
 }
 
+// The events by which widgets learn that their style, font or palette changed.
+class ChangeCounter : public QObject
+{
+public:
+    QMap<QEvent::Type, int> counts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::PaletteChange:
+        case QEvent::ApplicationFontChange:
+        case QEvent::ApplicationPaletteChange:
+        case QEvent::ThemeChange:
+            ++counts[event->type()];
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+const QByteArray baseSettings = "[Qt]\nstyle=Fusion\nfont=\"DejaVu Sans,10,-1,5,50,0,0,0,0,0\"\n"
+                                "Palette\\active=#102030\ncursorFlashTime=900\n";
+
 } // namespace
 
 Q_DECLARE_METATYPE(Target)
@@ -85,6 +114,8 @@ private Q_SLOTS:
     void ignoresOtherNotifications_data();
     void ignoresOtherNotifications();
     void applicationTakesUpTheReload();
+    void onlyWhatChangedIsApplied_data();
+    void onlyWhatChangedIsApplied();
     void programsOwnGlobalUntouched();
 
 private:
@@ -264,6 +295,80 @@ void tst_SettingsReload::applicationTakesUpTheReload()
     QTRY_COMPARE(QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize), 22);
     QCOMPARE(QIcon::themeName(), QStringLiteral("zel-test-red"));
     QCOMPARE(drawnColor(icon), QColor(Qt::red));
+}
+
+void tst_SettingsReload::onlyWhatChangedIsApplied_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("newStyle");
+    QTest::addColumn<bool>("newFont");
+    QTest::addColumn<bool>("newPalette");
+    QTest::newRow("the same files again") << baseSettings << false << false << false;
+    QTest::newRow("the same settings written otherwise")
+        << QByteArray("# rewritten\n[Qt]\ncursorFlashTime=900\nPalette\\active=#102030\nstyle=Fusion\n"
+                      "font=\"DejaVu Sans,10,-1,5,50,0,0,0,0,0\"\n")
+        << false << false << false;
+    QTest::newRow("a hint") << QByteArray(baseSettings).replace("900", "700") << false << false << false;
+    QTest::newRow("the palette") << QByteArray(baseSettings).replace("#102030", "#302010") << false << false << true;
+    QTest::newRow("the font") << QByteArray(baseSettings).replace("Sans,10", "Serif,10") << false << true << false;
+    QTest::newRow("the style") << QByteArray(baseSettings).replace("Fusion", "Windows") << true << false << false;
+}
+
+void tst_SettingsReload::onlyWhatChangedIsApplied()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, newStyle);
+    QFETCH(bool, newFont);
+    QFETCH(bool, newPalette);
+    ZelPlatformTheme *theme = loadedTheme();
+    const xcb_window_t root = client.root();
+    QWidget window;
+    auto *label = new QLabel(QStringLiteral("Text"), &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const auto reloadWith = [&](const QByteArray &contents) {
+        const int reloads = theme->reloadsRun;
+        QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), contents));
+        client.setProperty(root, settingsProperty, "same or not");
+        QTRY_COMPARE(theme->reloadsRun, reloads + 1);
+        // What the reload posted, Qt 6's palettes for child widgets among it.
+        QCoreApplication::sendPostedEvents();
+    };
+    reloadWith(baseSettings);
+    QCOMPARE(QApplication::style()->objectName(), QStringLiteral("fusion"));
+
+    const QPointer<QStyle> style = QApplication::style();
+    const QFont font = QApplication::font();
+    // The first colour of the list is the text's.
+    const auto textColor = [] { return QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText); };
+    const QColor color = textColor();
+    ChangeCounter counter;
+    window.installEventFilter(&counter);
+    label->installEventFilter(&counter);
+    reloadWith(settings);
+
+    QCOMPARE(QApplication::style() != style.data(), newStyle);
+    QCOMPARE(QApplication::font() != font, newFont);
+    QCOMPARE(textColor() != color, newPalette);
+    QCOMPARE(label->font(), QApplication::font());
+    QCOMPARE(label->palette().color(QPalette::Active, QPalette::WindowText), textColor());
+    const bool sameSettings = settings == baseSettings || settings.startsWith('#');
+    if (sameSettings) {
+        // Nothing any widget sees, not even the theme change.
+        for (QEvent::Type type : {QEvent::StyleChange, QEvent::FontChange, QEvent::PaletteChange,
+                                  QEvent::ApplicationFontChange, QEvent::ApplicationPaletteChange,
+                                  QEvent::ThemeChange})
+            QCOMPARE(counter.counts.value(type), 0);
+    }
+    if (!newPalette) {
+        QCOMPARE(counter.counts.value(QEvent::PaletteChange), 0);
+        QCOMPARE(counter.counts.value(QEvent::ApplicationPaletteChange), 0);
+    }
+    if (!newFont) {
+        QCOMPARE(counter.counts.value(QEvent::FontChange), 0);
+        QCOMPARE(counter.counts.value(QEvent::ApplicationFontChange), 0);
+    }
 }
 
 void tst_SettingsReload::programsOwnGlobalUntouched()

@@ -155,6 +155,7 @@ void tst_Logging::debugWhenAsked()
     QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), "[Qt]\nstyle=Fusion\ncursorFlashTime=900\n"));
     {
         ZelPlatformTheme theme;
+        QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), "[Qt]\nstyle=Fusion\ncursorFlashTime=500\n"));
         theme.reloadSettings();
     }
     QVERIFY(TestEnvironment::removeFile(TestEnvironment::toolkitSettingsPath()));
@@ -176,7 +177,10 @@ void tst_Logging::debugWhenAsked()
     QVERIFY(has(QStringLiteral("Variables/IconTheme = zel-velmo-flat from default")));
     // Two loads: the construction's and the reload's.
     QCOMPARE(debug.filter(QStringLiteral("Qt/font =")).size(), 2);
-    QCOMPARE(recorded(QtDebugMsg, QStringLiteral("zel.theme.reload")).size(), 1);
+    // The reload, and what it changed: a hint, the flash time.
+    QCOMPARE(recorded(QtDebugMsg, QStringLiteral("zel.theme.reload")),
+             QStringList({QStringLiteral("reloading the settings: the desktop announced a change"),
+                          QStringLiteral("the reload changed palette, fonts or hints")}));
     QVERIFY(recorded(QtWarningMsg).isEmpty());
 }
 

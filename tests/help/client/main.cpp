@@ -14,7 +14,9 @@
 // --own-help-handler it registers a "help" handler of its own before its event
 // loop runs, which answers "own <url>" for each URL it is given. With
 // --open-without-loop <url> it opens the URL, answers "opened <0|1>" and ends
-// without ever running its event loop.
+// without ever running its event loop. With --open-after-loop <url>, once its
+// event loop has ended, a thread of its own opens <url>#worker; it answers
+// "opened <0|1>" and ends.
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -140,7 +142,18 @@ int main(int argc, char *argv[])
     });
     // Posted after the theme's own deferred set-up, so it runs after it.
     QMetaObject::invokeMethod(&app, [] { answer("ready"); }, Qt::QueuedConnection);
-    return app.exec();
+    const int status = app.exec();
+    const int afterLoop = app.arguments().indexOf(QStringLiteral("--open-after-loop"));
+    if (afterLoop > 0 && afterLoop + 1 < app.arguments().size()) {
+        const QString url = app.arguments().at(afterLoop + 1);
+        std::atomic<int> opened{0};
+        std::unique_ptr<QThread> worker(
+            QThread::create([&opened, url] { opened += open(url + QStringLiteral("#worker")); }));
+        worker->start();
+        worker->wait();
+        answer(QByteArray("opened " + QByteArray::number(opened.load())).constData());
+    }
+    return status;
 }
 
 #include "main.moc"

@@ -1,0 +1,339 @@
+// A live change looks exactly like a fresh start: one of every widget class
+// that shows a font or a palette, drawn after the desktop changed its
+// settings and announced it, against the same widgets drawn by a second
+// process started under the new settings. Where they differ, the widgets
+// that differ are named.
+
+#include "loadedtheme.h"
+#include "testenvironment.h"
+#include "themecontract.h"
+#include "x11client.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCommandLinkButton>
+#include <QDateTimeEdit>
+#include <QDial>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolBox>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+// Two desktops: colours of every role in role order, the same in the three groups.
+QByteArray settings(const char *style, const char *font, const QStringList &roles)
+{
+    const QByteArray list = roles.join(QStringLiteral(", ")).toLatin1();
+    return QByteArray("[Qt]\nstyle=") + style + "\nfont=\"" + font + "\"\ncursorFlashTime=0\nGUIEffects=none\n"
+        + "Palette\\active=" + list + "\nPalette\\inactive=" + list + "\nPalette\\disabled=" + list + "\n";
+}
+
+QStringList darkRoles()
+{
+    return {QStringLiteral("#e6e6e6"), QStringLiteral("#3a3a40"), QStringLiteral("#55555c"), QStringLiteral("#48484e"),
+            QStringLiteral("#1c1c20"), QStringLiteral("#2c2c30"), QStringLiteral("#f0f0f0"), QStringLiteral("#ffffff"),
+            QStringLiteral("#e6e6e6"), QStringLiteral("#242428"), QStringLiteral("#303036"), QStringLiteral("#000000"),
+            QStringLiteral("#3d6fb4"), QStringLiteral("#ffffff"), QStringLiteral("#7fb0ff"), QStringLiteral("#b07fff"),
+            QStringLiteral("#2a2a2e"), QStringLiteral("#000000"), QStringLiteral("#404046"), QStringLiteral("#f0f0f0"),
+            QStringLiteral("#8a8a90")};
+}
+
+QStringList lightRoles()
+{
+    return {QStringLiteral("#101010"), QStringLiteral("#dddfe4"), QStringLiteral("#ffffff"), QStringLiteral("#eceef2"),
+            QStringLiteral("#8e9095"), QStringLiteral("#b5b7bc"), QStringLiteral("#000000"), QStringLiteral("#ffffff"),
+            QStringLiteral("#101010"), QStringLiteral("#ffffff"), QStringLiteral("#e8e9ec"), QStringLiteral("#404040"),
+            QStringLiteral("#2a62c9"), QStringLiteral("#ffffff"), QStringLiteral("#0000ee"), QStringLiteral("#551a8b"),
+            QStringLiteral("#f4f4f6"), QStringLiteral("#000000"), QStringLiteral("#ffffdc"), QStringLiteral("#000000"),
+            QStringLiteral("#707070")};
+}
+
+// One of every class with a visible font or palette, each named.
+class Gallery : public QMainWindow
+{
+public:
+    Gallery()
+    {
+        setObjectName(QStringLiteral("QMainWindow"));
+        menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("Open"));
+        menuBar()->addMenu(QStringLiteral("&Edit"));
+        menuBar()->setObjectName(QStringLiteral("QMenuBar"));
+        QToolBar *tools = addToolBar(QStringLiteral("Tools"));
+        tools->setObjectName(QStringLiteral("QToolBar"));
+        tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        tools->addAction(QStringLiteral("Tool"));
+        statusBar()->setObjectName(QStringLiteral("QStatusBar"));
+        statusBar()->showMessage(QStringLiteral("Status text"));
+
+        auto *dock = new QDockWidget(QStringLiteral("Dock title"), this);
+        dock->setObjectName(QStringLiteral("QDockWidget"));
+        auto *list = new QListWidget;
+        list->setObjectName(QStringLiteral("QListWidget"));
+        list->addItems({QStringLiteral("List one"), QStringLiteral("List two")});
+        dock->setWidget(list);
+        addDockWidget(Qt::LeftDockWidgetArea, dock);
+
+        auto *central = new QWidget;
+        auto *grid = new QGridLayout(central);
+        int row = 0;
+        int column = 0;
+        const auto add = [&](QWidget *widget, const char *name) {
+            widget->setObjectName(QLatin1String(name));
+            grid->addWidget(widget, row, column);
+            if (++column == 4) {
+                column = 0;
+                ++row;
+            }
+        };
+
+        auto *mdi = new QMdiArea;
+        auto *sub = mdi->addSubWindow(new QLabel(QStringLiteral("MDI child")));
+        sub->setWindowTitle(QStringLiteral("Sub window"));
+        sub->resize(150, 80);
+        add(mdi, "QMdiArea");
+        auto *tabs = new QTabWidget;
+        tabs->addTab(new QLabel(QStringLiteral("Tab page")), QStringLiteral("First tab"));
+        tabs->addTab(new QWidget, QStringLiteral("Second"));
+        add(tabs, "QTabWidget");
+        auto *toolBox = new QToolBox;
+        toolBox->addItem(new QLabel(QStringLiteral("Box page")), QStringLiteral("Tool box item"));
+        toolBox->addItem(new QWidget, QStringLiteral("Another item"));
+        add(toolBox, "QToolBox");
+        auto *table = new QTableWidget(2, 2);
+        table->setHorizontalHeaderLabels({QStringLiteral("Header"), QStringLiteral("Second")});
+        table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Cell")));
+        add(table, "QTableWidget");
+
+        auto *calendar = new QCalendarWidget;
+        calendar->setSelectedDate(QDate(2024, 3, 14));
+        calendar->setCurrentPage(2024, 3);
+        add(calendar, "QCalendarWidget");
+        auto *text = new QTextEdit(QStringLiteral("Rich <b>text</b> edit"));
+        add(text, "QTextEdit");
+        auto *plain = new QPlainTextEdit(QStringLiteral("Plain text edit"));
+        add(plain, "QPlainTextEdit");
+        auto *scene = new QGraphicsScene(this);
+        scene->addText(QStringLiteral("Graphics text"));
+        add(new QGraphicsView(scene), "QGraphicsView");
+
+        auto *tree = new QTreeWidget;
+        tree->setHeaderLabels({QStringLiteral("Tree header")});
+        new QTreeWidgetItem(tree, {QStringLiteral("Tree item")});
+        add(tree, "QTreeWidget");
+        auto *browser = new QTextBrowser;
+        browser->setHtml(QStringLiteral("<a href='x'>A link</a> and text"));
+        add(browser, "QTextBrowser");
+        auto *group = new QGroupBox(QStringLiteral("Group box"));
+        auto *groupLayout = new QVBoxLayout(group);
+        auto *check = new QCheckBox(QStringLiteral("Check box"));
+        check->setObjectName(QStringLiteral("QCheckBox"));
+        groupLayout->addWidget(check);
+        auto *radio = new QRadioButton(QStringLiteral("Radio button"));
+        radio->setObjectName(QStringLiteral("QRadioButton"));
+        groupLayout->addWidget(radio);
+        add(group, "QGroupBox");
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        add(buttons, "QDialogButtonBox");
+
+        add(new QPushButton(QStringLiteral("Push button")), "QPushButton");
+        auto *toolButton = new QToolButton;
+        toolButton->setText(QStringLiteral("Tool button"));
+        add(toolButton, "QToolButton");
+        add(new QCommandLinkButton(QStringLiteral("Command link")), "QCommandLinkButton");
+        add(new QLineEdit(QStringLiteral("Line edit")), "QLineEdit");
+        auto *combo = new QComboBox;
+        combo->addItem(QStringLiteral("Combo box"));
+        add(combo, "QComboBox");
+        auto *spin = new QSpinBox;
+        spin->setValue(42);
+        add(spin, "QSpinBox");
+        add(new QDateTimeEdit(QDateTime(QDate(2024, 3, 14), QTime(12, 30))), "QDateTimeEdit");
+        auto *progress = new QProgressBar;
+        progress->setValue(40);
+        add(progress, "QProgressBar");
+        auto *slider = new QSlider(Qt::Horizontal);
+        slider->setValue(30);
+        add(slider, "QSlider");
+        auto *scroll = new QScrollBar(Qt::Horizontal);
+        add(scroll, "QScrollBar");
+        auto *lcd = new QLCDNumber(4);
+        lcd->display(1234);
+        add(lcd, "QLCDNumber");
+        add(new QDial, "QDial");
+        add(new QLabel(QStringLiteral("Label text")), "QLabel");
+
+        setCentralWidget(central);
+        setFixedSize(1400, 900);
+    }
+
+    // The parts of two drawings that differ, by widget, leaving out the
+    // widgets named in `left` and everything inside them.
+    static QStringList differences(const QImage &one, const QImage &other, const QWidget *window,
+                                   const QStringList &left)
+    {
+        if (one.size() != other.size())
+            return {QStringLiteral("the window's size")};
+        QStringList names;
+        const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+        for (const QWidget *widget : widgets) {
+            if (widget->objectName().isEmpty() || !widget->isVisible())
+                continue;
+            bool inside = false;
+            for (const QWidget *up = widget; up && up != window; up = up->parentWidget())
+                inside = inside || left.contains(up->objectName());
+            if (inside)
+                continue;
+            const QRect area(widget->mapTo(window, QPoint(0, 0)) * one.devicePixelRatio(),
+                             widget->size() * one.devicePixelRatio());
+            if (one.copy(area) != other.copy(area))
+                names.append(widget->objectName());
+        }
+        names.sort();
+        return names;
+    }
+};
+
+QImage drawn(QWidget *window)
+{
+    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The fresh start: draws the gallery under the settings in the files and saves it.
+int runFreshChild(int argc, char *argv[])
+{
+    const QString output = qEnvironmentVariable("ZEL_LIVECHANGE_CHILD");
+    QApplication app(argc, argv);
+    Gallery window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 2;
+    QCoreApplication::sendPostedEvents();
+    return drawn(&window).save(output) ? 0 : 3;
+}
+
+} // namespace
+
+class tst_LiveChange : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { TestEnvironment::isolate(); }
+
+private Q_SLOTS:
+    void liveChangeEqualsFreshStart_data();
+    void liveChangeEqualsFreshStart();
+};
+
+void tst_LiveChange::liveChangeEqualsFreshStart_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    // Rich text keeps the link colour of the palette it was parsed under, and
+    // a graphics scene's text item the look of its scene's: see the README.
+    QTest::addColumn<QStringList>("left");
+    const QStringList documents{QStringLiteral("QTextBrowser"), QStringLiteral("QGraphicsView")};
+    QTest::newRow("dark sans to light serif")
+        << settings("Fusion", "DejaVu Sans,10,-1,5,50,0,0,0,0,0", darkRoles())
+        << settings("Fusion", "DejaVu Serif,12,-1,5,50,0,0,0,0,0", lightRoles()) << documents;
+    QTest::newRow("light sans to dark serif")
+        << settings("Fusion", "DejaVu Sans,9,-1,5,50,0,0,0,0,0", lightRoles())
+        << settings("Fusion", "DejaVu Serif,11,-1,5,50,0,0,0,0,0", darkRoles()) << documents;
+}
+
+void tst_LiveChange::liveChangeEqualsFreshStart()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(QStringList, left);
+    ZelPlatformTheme *theme = loadedTheme();
+    QVERIFY(theme);
+    X11Client client;
+    QVERIFY(client.isConnected());
+    const xcb_atom_t property = client.atom(settingsPropertyName());
+    QTRY_VERIFY(theme->settingsMonitor);
+
+    // The application's state as a start under `before` leaves it.
+    const auto reloadWith = [&](const QByteArray &contents) {
+        const int reloads = theme->reloadsRun;
+        QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), contents));
+        client.setProperty(client.root(), property, "live");
+        QTRY_COMPARE(theme->reloadsRun, reloads + 1);
+    };
+    reloadWith(before);
+    {
+        Gallery window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        reloadWith(after);
+        // What the reload posted: Qt 6's child palettes, the MDI backgrounds.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        const QImage live = drawn(&window);
+
+        QTemporaryDir pictures;
+        QVERIFY(pictures.isValid());
+        const QString freshPath = pictures.filePath(QStringLiteral("fresh.png"));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZEL_LIVECHANGE_CHILD"), freshPath);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForFinished(60000));
+        QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
+        const QImage fresh(freshPath);
+        QVERIFY(!fresh.isNull());
+
+        const QStringList differing = Gallery::differences(live, fresh, &window, left);
+        if (!differing.isEmpty()) {
+            const QString kept = QDir::tempPath() + QLatin1String("/zel-livechange-")
+                + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+            live.save(kept + QLatin1String("-live.png"));
+            fresh.save(kept + QLatin1String("-fresh.png"));
+            qInfo("differing: %s; drawings kept in %s-{live,fresh}.png", qPrintable(differing.join(QStringLiteral(", "))), qPrintable(kept));
+        }
+        QCOMPARE(differing, QStringList());
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet("ZEL_LIVECHANGE_CHILD"))
+        return runFreshChild(argc, argv);
+    tst_LiveChange::initMain();
+    QApplication app(argc, argv);
+    tst_LiveChange test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_livechange.moc"

@@ -1,0 +1,170 @@
+#include "applicationfollow.h"
+
+#include "themelog.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QVector>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/private/qiconloader_p.h>
+#include <QtWidgets/private/qapplication_p.h>
+#include <QtWidgets/private/qdockwidget_p.h>
+#include <qpa/qwindowsysteminterface.h>
+
+namespace {
+
+FollowRules::ClassFonts classFonts()
+{
+    FollowRules::ClassFonts fonts;
+    const FontHash &hash = *qt_app_fonts_hash();
+    for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+        fonts.append({it.key(), it.value()});
+    return fonts;
+}
+
+// A dock widget copies the title font once, when it is made, and draws its
+// title with that copy for as long as its own font is the class default.
+// Nothing in Qt updates the copy: those still holding the font the theme gave
+// take up the new one; a font the application gave the dock stays.
+void followDockTitles(const QFont &before, const QFont &after)
+{
+    if (before == after)
+        return;
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        auto *dock = qobject_cast<QDockWidget *>(widget);
+        if (!dock)
+            continue;
+        auto *d = static_cast<QDockWidgetPrivate *>(QWidgetPrivate::get(dock));
+        if (d->font != before)
+            continue;
+        d->font = after;
+        dock->update();
+    }
+}
+
+// An MDI area takes its background from the palette once, when it is made.
+QVector<QPointer<QMdiArea>> areasWithGivenBackground()
+{
+    QVector<QPointer<QMdiArea>> areas;
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        auto *area = qobject_cast<QMdiArea *>(widget);
+        if (area && area->background() == area->palette().brush(QPalette::Dark))
+            areas.append(area);
+    }
+    return areas;
+}
+
+void followBackgrounds(const QVector<QPointer<QMdiArea>> &areas)
+{
+    if (areas.isEmpty())
+        return;
+    // Qt 6 hands the new palette to child widgets through posted events: the
+    // areas have theirs once those are through.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [areas] {
+            for (QMdiArea *area : areas) {
+                if (area)
+                    area->setBackground(area->palette().brush(QPalette::Dark));
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+ApplicationFollow::ApplicationFollow(const QString &startupStyle)
+    : startupStyleName(startupStyle)
+{
+}
+
+const QStyle *ApplicationFollow::styleInUse()
+{
+    return QApplicationPrivate::app_style;
+}
+
+bool ApplicationFollow::isGivenStyle(const QStyle *style) const
+{
+    FollowRules::StyleFacts facts;
+    facts.exists = style != nullptr;
+    if (!facts.exists)
+        return true;
+    facts.handedOver = styleHandedOver;
+    facts.isHandedOverStyle = style == givenStyle.data();
+    facts.objectName = style->objectName();
+    facts.styleOverride = QGuiApplicationPrivate::styleOverride;
+    if (!styleHandedOver && !startupStyleKeyKnown) {
+        startupStyleKey = FollowRules::startupStyleKey(startupStyleName, QStyleFactory::keys());
+        startupStyleKeyKnown = true;
+    }
+    facts.startupStyleKey = startupStyleKey;
+    return FollowRules::isGivenStyle(facts);
+}
+
+void ApplicationFollow::handOver(const FollowRules::Settings &before, const FollowRules::Settings &after)
+{
+    const FollowRules::Changes changes = FollowRules::changes(before, after);
+    if (zelReloadLog().isDebugEnabled()) {
+        QStringList changed;
+        const std::pair<FollowRules::Change, const char *> names[] = {
+            {FollowRules::StyleChange, "style"},
+            {FollowRules::GeneralFontChange, "general font"},
+            {FollowRules::ThemeAnswerChange, "palette, fonts or hints"},
+            {FollowRules::EffectsChange, "effects"},
+            {FollowRules::IconThemeChange, "icon theme"}};
+        for (const auto &name : names) {
+            if (changes & name.first)
+                changed.append(QLatin1String(name.second));
+        }
+        qCDebug(zelReloadLog).noquote() << "the reload changed"
+                                        << (changed.isEmpty() ? QStringLiteral("nothing") : changed.join(QLatin1String(", ")));
+    }
+    if (!changes)
+        return;
+
+    // What the application still has from the theme, noted before anything changes.
+    const bool followStyle = isGivenStyle(styleInUse());
+    const bool followFont = QApplication::font() == before.systemFont;
+    const FollowRules::ClassFonts fontsBefore = classFonts();
+    const QFont titleFontBefore = QApplication::font("QDockWidgetTitle");
+    const bool paletteMayChange = changes & (FollowRules::StyleChange | FollowRules::ThemeAnswerChange);
+    const QVector<QPointer<QMdiArea>> areas = paletteMayChange ? areasWithGivenBackground()
+                                                               : QVector<QPointer<QMdiArea>>();
+
+    // Qt takes the icon theme's name only once; an application's own
+    // QIcon::setThemeName still wins.
+    if (changes & FollowRules::IconThemeChange)
+        QIconLoader::instance()->updateSystemTheme();
+
+    if ((changes & FollowRules::StyleChange) && followStyle) {
+        // An unknown name leaves the style as it is, and still this theme's.
+        QApplication::setStyle(after.styleName);
+        givenStyle = QApplicationPrivate::app_style;
+        styleHandedOver = true;
+    }
+
+    // A new general font drops every class font, and a new style takes some
+    // from the theme again: those the application set come back, and small
+    // and mini text follow while they are still the theme's.
+    if ((changes & FollowRules::GeneralFontChange) && followFont)
+        QApplication::setFont(after.systemFont);
+    const FollowRules::ClassFonts fontsToSet =
+        FollowRules::classFontsToSet(fontsBefore, classFonts(), before.smallFont, after.smallFont);
+    for (const auto &entry : fontsToSet)
+        QApplication::setFont(entry.second, entry.first.constData());
+
+    // Qt reads the effects from the theme only at start-up.
+    QApplicationPrivate::enabledAnimations =
+        FollowRules::followed(QApplicationPrivate::enabledAnimations, before.uiEffects, after.uiEffects);
+
+    // At once, so that the widgets have the new palette when the copies follow.
+    QWindowSystemInterface::handleThemeChange<QWindowSystemInterface::SynchronousDelivery>(nullptr);
+
+    followDockTitles(titleFontBefore, QApplication::font("QDockWidgetTitle"));
+    followBackgrounds(areas);
+}
