@@ -14,6 +14,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QIcon>
@@ -390,9 +391,19 @@ QJsonObject Collector::tray() const
 {
     const bool mobile = ThemeRules::isMobileSession(qgetenv("DESKTOP_SESSION"));
     QJsonObject result;
-    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    // Where no session bus is announced, asking for one would only have the
+    // D-Bus library try to launch one, and leave Qt's D-Bus thread half
+    // started when the report ends at once.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const bool busAnnounced = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+        || (!runtime.isEmpty() && QFileInfo::exists(QFile::decodeName(runtime) + QLatin1String("/bus")));
+    QDBusConnectionInterface *bus = busAnnounced ? QDBusConnection::sessionBus().interface() : nullptr;
     result.insert(QStringLiteral("statusNotifierHost"),
                   bus && bus->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    if (!busAnnounced)
+        result.insert(QStringLiteral("why"),
+                      QStringLiteral("no session bus: DBUS_SESSION_BUS_ADDRESS is unset and there is no "
+                                     "$XDG_RUNTIME_DIR/bus, so the D-Bus tray icon has no host"));
     if (mobile) {
         result.insert(QStringLiteral("mode"), QStringLiteral("D-Bus status notifier (always in the mobile session)"));
         return result;

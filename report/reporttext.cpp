@@ -130,6 +130,7 @@ QString render(const QJsonObject &report)
     out.section(QStringLiteral("Tray icons"));
     out.line(QStringLiteral("mode"), tray.value(QLatin1String("mode")).toString());
     out.line(QStringLiteral("status-notifier host"), yesNo(tray.value(QLatin1String("statusNotifierHost"))));
+    out.why(tray.value(QLatin1String("why")), 2);
 
     const QJsonObject dialogs = report.value(QLatin1String("dialogs")).toObject();
     const QJsonObject library = dialogs.value(QLatin1String("library")).toObject();

@@ -375,7 +375,8 @@ void tst_Report::dialogLibrary()
 
     const Run text = runReport(QStringLiteral(ZEL_REPORT_PATH), home.path(), {}, variables);
     QCOMPARE(text.exitCode, 0);
-    QVERIFY2(text.output.contains(soname.toUtf8() + (loaded ? ", loaded from " : ", not loaded")), text.output.constData());
+    const QByteArray state = soname.toUtf8() + (loaded ? ", loaded from " : ", not loaded");
+    QVERIFY2(text.output.contains(state), text.output.constData());
 }
 
 void tst_Report::onX11()
