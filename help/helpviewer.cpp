@@ -2,6 +2,7 @@
 #include "helpviewer_p.h"
 
 #include "detachableprocess.h"
+#include "helplog.h"
 #include "qtbinaries.h"
 
 #include <QFile>
@@ -126,6 +127,23 @@ std::unique_ptr<DetachableProcess> &viewerSlot()
     return slot;
 }
 
+// Said once per process, at the first request that cannot be shown: the
+// installation lacks the viewer (or, under sudo, runuser).
+void warnOfMissingViewer(const QString &viewerPath, const HelpViewer::Command &command)
+{
+    static bool viewerSaid = false;
+    static bool runuserSaid = false;
+    if (command.program.isEmpty()) {
+        if (!runuserSaid)
+            qCWarning(zelHelpLog) << "help cannot be shown as the person who ran sudo: runuser is not installed";
+        runuserSaid = true;
+    } else if (!QFileInfo(viewerPath).isExecutable()) {
+        if (!viewerSaid)
+            qCWarning(zelHelpLog).noquote() << "help cannot be shown: the help viewer" << viewerPath << "is not installed";
+        viewerSaid = true;
+    }
+}
+
 } // namespace
 
 const QProcess *helpViewerProcess()
@@ -133,10 +151,14 @@ const QProcess *helpViewerProcess()
     return viewerSlot().get();
 }
 
+QString helpViewerPath()
+{
+    return qtBinariesDirectory() + QLatin1String("/assistant");
+}
+
 void showHelpInViewer(const QString &viewerUrl, const QString &collectionFile, QObject *context)
 {
-    showHelpInViewer(qtBinariesDirectory() + QLatin1String("/assistant"), viewerUrl,
-                     collectionFile, context);
+    showHelpInViewer(helpViewerPath(), viewerUrl, collectionFile, context);
 }
 
 void showHelpInViewer(const QString &viewerPath, const QString &viewerUrl, const QString &collectionFile,
@@ -154,6 +176,7 @@ void showHelpInViewer(const QString &viewerPath, const QString &viewerUrl, const
         viewer->waitForFinished(0);
     const QProcess::ProcessState state = viewer->state();
     if (state == QProcess::Starting || state == QProcess::Running) {
+        qCDebug(zelHelpLog).noquote() << "showing" << url << "in the running viewer";
         // Written while still Starting, the line waits in QProcess's buffer.
         QTextStream stream(viewer.get());
         stream << QLatin1String("setSource ") << url << Qt::endl;
@@ -173,7 +196,11 @@ void showHelpInViewer(const QString &viewerPath, const QString &viewerUrl, const
             }
             viewer->setProcessEnvironment(environment);
             viewer->start(command.program, command.arguments, QIODevice::WriteOnly);
+            qCDebug(zelHelpLog).noquote() << "starting" << command.program << command.arguments.join(QLatin1Char(' '));
         }
+        warnOfMissingViewer(viewerPath, command);
+        if (!QFile::exists(collectionFile))
+            qCDebug(zelHelpLog).noquote() << "the help collection" << collectionFile << "is not installed";
     }
 
     // The viewer may still be starting: the synchronisation waits for it, and

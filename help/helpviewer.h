@@ -12,6 +12,10 @@
 
 class QObject;
 
+// Qt's Assistant of the Qt this application runs on, the viewer of every
+// help page.
+QString helpViewerPath();
+
 // Shows viewerUrl in the application's one help viewer: starts it when none
 // runs (with collectionFile if that exists), steers the running one through
 // its remote control otherwise. Shortly afterwards the viewer's contents are

@@ -3,6 +3,7 @@
 #include "settingschangemonitor.h"
 #include "qtversion.h"
 #include "settingsfile.h"
+#include "themelog.h"
 #include "themerules.h"
 #include "windowproperties.h"
 #include "x11platform.h"
@@ -61,6 +62,16 @@ QStringList existingIconThemeIndexFiles(const QPlatformTheme &theme, const QStri
             found.append(file);
     }
     return found;
+}
+
+// The font as the theme takes it, within its bounds; a size beyond them is
+// said once.
+QFont boundedFont(const SettingsFile &settings, const QString &key, const QFont &parsed)
+{
+    QFont bounded = ThemeRules::boundedFont(parsed);
+    if (bounded != parsed)
+        ThemeLog::valueLimited(settings, QLatin1String("Qt/"), key, parsed.toString(), bounded.toString());
+    return bounded;
 }
 
 bool isQApplication()
@@ -127,6 +138,7 @@ void ZelPlatformTheme::postInit()
     if (X11::isPlatformX11() && X11::hasDisplay()) {
         settingsMonitor = new SettingsChangeMonitor(this, reloadTheme);
         QCoreApplication::instance()->installNativeEventFilter(settingsMonitor);
+        qCDebug(zelReloadLog) << "following the desktop's settings changes on X11";
     }
 }
 
@@ -186,6 +198,7 @@ void ZelPlatformTheme::reloadSettings()
     const int previousEffects = uiEffects;
     const FontHash classFonts = *qt_app_fonts_hash();
 
+    qCDebug(zelReloadLog) << "reloading the settings: the desktop announced a change";
     loadSettings();
     // Qt takes the icon theme's name only once; an application's own
     // QIcon::setThemeName still wins.
@@ -220,40 +233,52 @@ void ZelPlatformTheme::reloadSettings()
 void ZelPlatformTheme::loadSettings()
 {
     SettingsFile settings(SettingsFile::userScopePaths(QStringLiteral("Trolltech")));
+    const bool traced = ThemeLog::filesRead(settings);
+    QLatin1String group("Qt/");
+    const auto read = [&](const QString &key, const QVariant &defaultValue = QVariant()) {
+        return ThemeLog::keyRead(traced, settings, group, key, settings.value(key, defaultValue));
+    };
     settings.beginGroup(QStringLiteral("Qt"));
 
-    const QStringList activeColors = settings.value(QStringLiteral("Palette/active")).toStringList();
-    const QStringList inactiveColors = settings.value(QStringLiteral("Palette/inactive")).toStringList();
-    const QStringList disabledColors = settings.value(QStringLiteral("Palette/disabled")).toStringList();
+    const QStringList activeColors = read(QStringLiteral("Palette/active")).toStringList();
+    const QStringList inactiveColors = read(QStringLiteral("Palette/inactive")).toStringList();
+    const QStringList disabledColors = read(QStringLiteral("Palette/disabled")).toStringList();
     systemPalette = ThemeRules::palette(activeColors, inactiveColors, disabledColors, std::move(systemPalette));
-    systemFont = ThemeRules::boundedFont(ThemeRules::parsedFont(
-        systemFont, ThemeRules::textWithCommas(settings.value(QStringLiteral("font"))), QStringLiteral("Verdana")));
+    systemFont = boundedFont(settings, QStringLiteral("font"),
+        ThemeRules::parsedFont(systemFont, ThemeRules::textWithCommas(read(QStringLiteral("font"))), QStringLiteral("Verdana")));
     smallFont = ThemeRules::smallFont(systemFont);
-    fixedFont = ThemeRules::boundedFont(ThemeRules::parsedFont(
-        fixedFont, ThemeRules::textWithCommas(settings.value(QStringLiteral("fixedFont"))), QStringLiteral("Monospace")));
-    styleName = ThemeRules::textWithCommas(settings.value(QStringLiteral("style"), QStringLiteral("ZelPlastique")));
-    const int strutWidth = settings.value(QStringLiteral("globalStrut/width"), 0).toInt();
-    const int strutHeight = settings.value(QStringLiteral("globalStrut/height"), 0).toInt();
+    fixedFont = boundedFont(settings, QStringLiteral("fixedFont"),
+        ThemeRules::parsedFont(fixedFont, ThemeRules::textWithCommas(read(QStringLiteral("fixedFont"))), QStringLiteral("Monospace")));
+    styleName = ThemeRules::textWithCommas(read(QStringLiteral("style"), QStringLiteral("ZelPlastique")));
+    const int strutWidth = read(QStringLiteral("globalStrut/width"), 0).toInt();
+    const int strutHeight = read(QStringLiteral("globalStrut/height"), 0).toInt();
     globalStrut = ThemeRules::globalStrut(strutWidth, strutHeight);
-    doubleClickInterval = settings.value(QStringLiteral("doubleClickInterval"),
-                                         defaultThemeHint(MouseDoubleClickInterval).toInt()).toInt();
-    cursorFlashTime = settings.value(QStringLiteral("cursorFlashTime"),
-                                     defaultThemeHint(CursorFlashTime).toInt()).toInt();
-    wheelScrollLines = settings.value(QStringLiteral("wheelScrollLines"),
-                                      defaultThemeHint(WheelScrollLines).toInt()).toInt();
-    uiEffects = ThemeRules::uiEffects(settings.value(QStringLiteral("GUIEffects")).toStringList());
+    if (globalStrut != QSize(strutWidth, strutHeight)) {
+        const bool widthOut = strutWidth < 0 || strutWidth > ThemeRules::maximumStrut;
+        ThemeLog::valueLimited(settings, group, widthOut ? QStringLiteral("globalStrut/width") : QStringLiteral("globalStrut/height"),
+                               QStringLiteral("%1 x %2").arg(strutWidth).arg(strutHeight),
+                               QStringLiteral("%1 x %2").arg(globalStrut.width()).arg(globalStrut.height()));
+    }
+    doubleClickInterval = read(QStringLiteral("doubleClickInterval"),
+                               defaultThemeHint(MouseDoubleClickInterval).toInt()).toInt();
+    cursorFlashTime = read(QStringLiteral("cursorFlashTime"), defaultThemeHint(CursorFlashTime).toInt()).toInt();
+    wheelScrollLines = read(QStringLiteral("wheelScrollLines"), defaultThemeHint(WheelScrollLines).toInt()).toInt();
+    uiEffects = ThemeRules::uiEffects(read(QStringLiteral("GUIEffects")).toStringList());
 
     settings.beginGroup(QStringLiteral("tablet"));
-    tabletStartDragTime = settings.value(QStringLiteral("startDragTime"), 1500).toInt();
-    tabletStartDragDistance = settings.value(QStringLiteral("startDragDistance"), 24).toInt();
-    tabletMouseDoubleClickDistance = settings.value(QStringLiteral("mouseDoubleClickDistance"), 32).toInt();
+    group = QLatin1String("Qt/tablet/");
+    tabletStartDragTime = read(QStringLiteral("startDragTime"), 1500).toInt();
+    tabletStartDragDistance = read(QStringLiteral("startDragDistance"), 24).toInt();
+    tabletMouseDoubleClickDistance = read(QStringLiteral("mouseDoubleClickDistance"), 32).toInt();
     settings.endGroup();
 
     settings.beginGroup(QStringLiteral("fileDialog"));
-    useNativeFileDialog = settings.value(QStringLiteral("useNative"), true).toBool();
+    group = QLatin1String("Qt/fileDialog/");
+    useNativeFileDialog = read(QStringLiteral("useNative"), true).toBool();
     settings.endGroup();
 
-    const QStringList highDpiPrograms = settings.value(QStringLiteral("useHighDpiPixmapsFor")).toStringList();
+    group = QLatin1String("Qt/");
+    const QStringList highDpiPrograms = read(QStringLiteral("useHighDpiPixmapsFor")).toStringList();
     settings.endGroup();
 
     // Only ever switched on: pixmaps already made at one resolution stay valid.
@@ -270,23 +295,43 @@ void ZelPlatformTheme::loadZelSettings()
     const QString home = QDir::homePath();
 
     SettingsFile themeFile(home + QLatin1String("/.zel/theme/current.themerc") + suffix);
+    const bool themeTraced = ThemeLog::filesRead(themeFile);
     themeFile.beginGroup(QStringLiteral("Variables"));
-    if (!iconThemeFromEnvironment.isEmpty())
+    if (!iconThemeFromEnvironment.isEmpty()) {
         iconThemeName = iconThemeFromEnvironment;
-    else
-        iconThemeName = themeFile.value(QStringLiteral("IconTheme"), QStringLiteral("zel-velmo-flat")).toString().trimmed();
-    toolBarIconSize = ThemeRules::boundedIconSize(themeFile.value(QStringLiteral("IconSize"), 22).toInt());
+        if (zelSettingsLog().isDebugEnabled())
+            qCDebug(zelSettingsLog).noquote() << "icon theme" << iconThemeName << "from ZEL_ICON_THEME";
+    } else {
+        iconThemeName = ThemeLog::keyRead(themeTraced, themeFile, QLatin1String("Variables/"), QStringLiteral("IconTheme"),
+                                          themeFile.value(QStringLiteral("IconTheme"), QStringLiteral("zel-velmo-flat")))
+                            .toString()
+                            .trimmed();
+    }
+    const int iconSize = ThemeLog::keyRead(themeTraced, themeFile, QLatin1String("Variables/"), QStringLiteral("IconSize"),
+                                           themeFile.value(QStringLiteral("IconSize"), 22)).toInt();
+    toolBarIconSize = ThemeRules::boundedIconSize(iconSize);
+    if (toolBarIconSize != iconSize)
+        ThemeLog::valueLimited(themeFile, QLatin1String("Variables/"), QStringLiteral("IconSize"), QString::number(iconSize),
+                               QString::number(toolBarIconSize));
     themeFile.endGroup();
 
     SettingsFile paletteFile(home + QLatin1String("/.zel/paletterc"));
+    const bool paletteTraced = ThemeLog::filesRead(paletteFile);
     paletteFile.beginGroup(QStringLiteral("Variables"));
-    const QString colorScheme = paletteFile.value(QStringLiteral("ColorScheme")).toString();
+    const QString colorScheme = ThemeLog::keyRead(paletteTraced, paletteFile, QLatin1String("Variables/"), QStringLiteral("ColorScheme"),
+                                                  paletteFile.value(QStringLiteral("ColorScheme"))).toString();
     paletteFile.endGroup();
 
     if (QCoreApplication *app = QCoreApplication::instance())
         app->setProperty("KDE_COLOR_SCHEME_PATH", colorScheme);
 
     iconThemeIndexFiles = existingIconThemeIndexFiles(*this, iconThemeName);
+    if (zelSettingsLog().isDebugEnabled()) {
+        if (iconThemeIndexFiles.isEmpty())
+            qCDebug(zelSettingsLog).noquote() << "icon theme" << iconThemeName << "is installed nowhere: Qt's fallback answers";
+        else
+            qCDebug(zelSettingsLog).noquote() << "icon theme" << iconThemeName << "installed:" << iconThemeIndexFiles.join(QLatin1String(", "));
+    }
 }
 
 bool ZelPlatformTheme::isInTabletStyle() const
@@ -403,8 +448,13 @@ QPlatformSystemTrayIcon *ZelPlatformTheme::createPlatformSystemTrayIcon() const
 {
     if (!ThemeRules::isMobileSession(qgetenv("DESKTOP_SESSION"))) {
         // Where a classic tray runs, Qt's own X11 embedding finds the same window.
-        if (X11::hasSystemTrayWindow())
+        if (X11::hasSystemTrayWindow()) {
+            qCDebug(zelTrayLog) << "tray icon: the classic X11 system tray";
             return nullptr;
+        }
+        qCDebug(zelTrayLog) << "tray icon: D-Bus status notifier, no classic X11 system tray runs";
+    } else {
+        qCDebug(zelTrayLog) << "tray icon: D-Bus status notifier, as always in the mobile session";
     }
     return QGenericUnixTheme::createPlatformSystemTrayIcon();
 }

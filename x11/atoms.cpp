@@ -1,5 +1,6 @@
 #include "atoms_p.h"
 
+#include "x11log.h"
 #include "x11platform_p.h"
 #include "xcbreply_p.h"
 
@@ -55,8 +56,12 @@ xcb_atom_t atom(const QByteArray &name)
     if (known != cache.atoms.constEnd())
         return known.value();
     const xcb_atom_t interned = internAtom(connection, name, false);
-    if (interned != XCB_ATOM_NONE)
+    if (interned != XCB_ATOM_NONE) {
         cache.atoms.insert(name, interned);
+        qCDebug(zelX11Log) << "atom" << name << "is" << interned;
+    } else {
+        qCDebug(zelX11Log) << "the X server gave no atom for" << name << "- asked again next time";
+    }
     return interned;
 }
 

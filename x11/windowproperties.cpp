@@ -1,6 +1,7 @@
 #include "windowproperties.h"
 
 #include "atoms_p.h"
+#include "x11log.h"
 #include "x11platform_p.h"
 #include "xcbreply_p.h"
 
@@ -23,8 +24,11 @@ void setDesktopFileProperty(WId window, const QByteArray &utf8Name)
     // BIG-REQUESTS adds counts against the server's limit but not against
     // xcb's: without it here, a name just below xcb's limit draws BadLength.
     const quint64 maximumBytes = quint64(xcb_get_maximum_request_length(connection)) * 4;
-    if (quint64(utf8Name.size()) + sizeof(xcb_change_property_request_t) + 4 > maximumBytes)
+    if (quint64(utf8Name.size()) + sizeof(xcb_change_property_request_t) + 4 > maximumBytes) {
+        qCDebug(zelX11Log) << "window" << window << "left untagged: its desktop-file name is longer than a request";
         return;
+    }
+    qCDebug(zelX11Log) << "window" << window << "tagged with the desktop-file name" << utf8Name;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window), property, utf8String, 8,
                         uint32_t(utf8Name.size()), utf8Name.constData());
 }
@@ -78,6 +82,26 @@ WId clientLeaderOf(WId window)
         || xcb_get_property_value_length(reply.get()) < int(sizeof(xcb_window_t)))
         return 0;
     return *static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
+}
+
+QByteArray settingsPropertyName()
+{
+    const QByteArray display = displayName();
+    return display.isEmpty() ? QByteArray() : QByteArray("_QT_SETTINGS_TIMESTAMP_").append(display);
+}
+
+std::optional<QByteArray> rootWindowProperty(const QByteArray &name)
+{
+    xcb_connection_t *connection = X11::connection();
+    const xcb_atom_t property = existingAtom(name);
+    if (!connection || property == XCB_ATOM_NONE)
+        return std::nullopt;
+    const auto cookie = xcb_get_property(connection, false, rootWindow(), property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr));
+    if (!reply || reply->type == XCB_ATOM_NONE)
+        return std::nullopt;
+    const int length = xcb_get_property_value_length(reply.get());
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())), length);
 }
 
 } // namespace X11

@@ -27,6 +27,14 @@ bool isScreenRoot(WId window);
 // The window's WM_CLIENT_LEADER, or 0.
 WId clientLeaderOf(WId window);
 
+// The root-window property by which the desktop announces a settings change,
+// "_QT_SETTINGS_TIMESTAMP_" and the display name; empty off X11.
+QByteArray settingsPropertyName();
+
+// The bytes of the root window's property `name` (any type, at most 4 KiB);
+// nothing when it is not set or off X11.
+std::optional<QByteArray> rootWindowProperty(const QByteArray &name);
+
 } // namespace X11
 
 #endif

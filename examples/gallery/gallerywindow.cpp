@@ -9,6 +9,7 @@
 #include "paletteview.h"
 #include "styleview.h"
 #include "timingsview.h"
+#include "whyview.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,6 +68,7 @@ GalleryWindow::GalleryWindow(QWidget *parent)
     left->addWidget(addPanel(new PaletteView));
     left->addWidget(widgets);
     left->addWidget(addPanel(new DesktopView));
+    left->addWidget(addPanel(new WhyView));
     left->addStretch();
     auto *middle = new QVBoxLayout;
     middle->addWidget(addPanel(new StyleView));

@@ -4,7 +4,8 @@
 # packages alike, that the plugin lands where that Qt looks for platform themes
 # and the dialog library where the dynamic linker looks, that the dependencies
 # pin the Qt release, that an application loads the packaged theme, that the
-# four packages share no file, and that lintian has nothing to report.
+# packaged report of each Qt runs and finds it, that the six packages share
+# no file, and that lintian has nothing to report.
 #   check-debian-packages.sh SOURCE_DIR QT5_PLUGIN_DIR QT5_PROBE
 set -eu
 
@@ -46,9 +47,11 @@ plugin_deb=$(ls "$work"/qt5-zel-platformtheme_*.deb)
 library_deb=$(ls "$work"/libzelfiledialog2_*.deb)
 plugin6_deb=$(ls "$work"/qt6-zel-platformtheme_*.deb)
 library6_deb=$(ls "$work"/libzelfiledialog-qt6-2_*.deb)
+report_deb=$(ls "$work"/zel-theme-report_*.deb)
+report6_deb=$(ls "$work"/zel-theme-report-qt6_*.deb)
 qt6_plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS)
 # Unpacked into one root, as if installed together: no file may be in two of them.
-for deb in "$plugin_deb" "$library_deb" "$plugin6_deb" "$library6_deb"; do
+for deb in "$plugin_deb" "$library_deb" "$plugin6_deb" "$library6_deb" "$report_deb" "$report6_deb"; do
     dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }'
     dpkg-deb -x "$deb" "$work/root"
 done | sort | uniq -d >"$work/shared-files"
@@ -69,12 +72,20 @@ objdump -p "$library6" | grep -qE '^ *SONAME +libzelfiledialog-qt6\.so\.2$' || f
 objdump -p "$library6" | grep -qE '^ *NEEDED +libQt5' && fail "the Qt 6 dialog library links Qt 5"
 objdump -p "$plugin6" | grep -qE '^ *NEEDED +libQt5' && fail "the Qt 6 plugin links Qt 5"
 
-# Nothing but the four shared objects and the package documentation.
-packages='(qt5-zel-platformtheme|libzelfiledialog2|qt6-zel-platformtheme|libzelfiledialog-qt6-2)'
+report=$work/root/usr/bin/zel-theme-report
+report6=$work/root/usr/bin/zel-theme-report-qt6
+[ -x "$report" ] || fail "no zel-theme-report in /usr/bin"
+[ -x "$report6" ] || fail "no zel-theme-report-qt6 in /usr/bin"
+
+# Nothing but the four shared objects, the two report programs with their
+# manual pages and the package documentation.
+packages='(qt5-zel-platformtheme|libzelfiledialog2|qt6-zel-platformtheme|libzelfiledialog-qt6-2|zel-theme-report|zel-theme-report-qt6)'
 unexpected=$( (cd "$work/root" && find . ! -type d) | sed 's|^\.||' | { grep -vE \
     -e "^$qt_plugins/platformthemes/libzelplatformtheme\.so\$" \
     -e "^$qt6_plugins/platformthemes/libzelplatformtheme\.so\$" \
     -e "^$libdir/libzelfiledialog(-qt6)?\.so\.2(\.[0-9]+)*\$" \
+    -e "^/usr/bin/zel-theme-report(-qt6)?\$" \
+    -e "^/usr/share/man/man1/zel-theme-report(-qt6)?\.1\.gz\$" \
     -e "^/usr/share/doc/$packages/(changelog\.Debian\.gz|copyright)\$" \
     -e "^/usr/share/lintian/overrides/$packages\$" || true; })
 [ -z "$unexpected" ] || fail "unexpected files in the packages: $unexpected"
@@ -95,6 +106,13 @@ if objdump -p "$plugin6" | grep -qE '^ *NEEDED +libzelfiledialog-qt6\.so\.2$'; t
 fi
 for deb in "$plugin_deb" "$library_deb" "$plugin6_deb" "$library6_deb"; do
     [ "$(dpkg-deb -f "$deb" Multi-Arch)" = same ] || fail "$(basename "$deb") is not Multi-Arch: same"
+done
+# A program in /usr/bin cannot be co-installable; it reports on the plugin of
+# its own build.
+for pair in "$report_deb:qt5-zel-platformtheme" "$report6_deb:qt6-zel-platformtheme"; do
+    deb=${pair%%:*}
+    [ "$(dpkg-deb -f "$deb" Multi-Arch)" = foreign ] || fail "$(basename "$deb") is not Multi-Arch: foreign"
+    dpkg-deb -f "$deb" Depends | grep -qE "(^|, )${pair#*:} \\(= " || fail "$(basename "$deb") does not depend on ${pair#*:} of its version"
 done
 
 # An application started with the packaged files gets the packaged theme.
@@ -128,12 +146,34 @@ esac
 grep -qF "calling init: $plugin6" "$work"/ld.* || fail "the Qt 6 theme was not loaded from the package"
 grep -qF "calling init: $library6" "$work"/ld.* || fail "the Qt 6 dialog library was not loaded from the package"
 
+# Each packaged report loads the packaged theme of its Qt and says where from.
+for pair in "$report:$plugin:5" "$report6:$plugin6:6"; do
+    program=${pair%%:*}
+    rest=${pair#*:}
+    packaged=${rest%:*}
+    major=${rest##*:}
+    if [ "$major" = 5 ]; then plugins=$qt_plugins; else plugins=$qt6_plugins; fi
+    report_output=$(env -u DISPLAY -u WAYLAND_DISPLAY \
+        XDG_CONFIG_HOME="$HOME/.config" XDG_CONFIG_DIRS="$HOME/xdg" XDG_DATA_HOME="$HOME/.local/share" \
+        XDG_CACHE_HOME="$HOME/.cache" XDG_RUNTIME_DIR="$HOME/runtime" \
+        QT_PLUGIN_PATH="$work/root$plugins" LD_LIBRARY_PATH="$work/root$libdir" \
+        "$program" --json </dev/null) || fail "$(basename "$program") failed: $report_output"
+    case "$report_output" in
+    *"\"path\": \"$packaged\""*) ;;
+    *) fail "$(basename "$program") did not report the packaged Qt $major theme: $report_output" ;;
+    esac
+    case "$report_output" in
+    *"\"qtVersion\": \"$major."*) ;;
+    *) fail "$(basename "$program") does not run on Qt $major: $report_output" ;;
+    esac
+done
+
 if ! lintian --fail-on error,warning "$work"/*.changes >"$work/lintian.log" 2>&1 </dev/null; then
     cat "$work/lintian.log" >&2
     fail "lintian reports errors or warnings"
 fi
 
 echo "packages built, installed into a scratch root and checked:"
-for deb in "$plugin_deb" "$library_deb" "$plugin6_deb" "$library6_deb"; do
+for deb in "$plugin_deb" "$library_deb" "$plugin6_deb" "$library6_deb" "$report_deb" "$report6_deb"; do
     echo "  $(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
 done
