@@ -34,7 +34,7 @@ IniScanner::IniScanner(const QByteArray &data)
     // being a section header; a key keeps it as part of its name.
     const quint32 mark = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
     quint32 at = 0;
-    sectionList.append(Section{0, 0, 0, 0, 0, true});
+    sectionList.append(Section{0, 0, 0});
 
     while (at < size) {
         const quint32 lineStart = at;
@@ -98,14 +98,11 @@ IniScanner::IniScanner(const QByteArray &data)
             quint32 nameEnd = first + 1;
             while (nameEnd < contentEnd && bytes[nameEnd] != ']')
                 ++nameEnd;
-            Section &previous = sectionList.last();
-            previous.endEntry = quint32(entryList.size());
-            sectionList.append(Section{first, first + 1, nameEnd, previous.endEntry, 0, false});
+            sectionList.append(Section{first + 1, nameEnd, quint32(entryList.size())});
         } else if (hasSeparator) {
             entryList.append(Entry{lineStart, separator, contentEnd, quint32(sectionList.size() - 1)});
         }
     }
-    sectionList.last().endEntry = quint32(entryList.size());
 }
 
 int IniScanner::lineOf(const QByteArray &data, quint32 offset)

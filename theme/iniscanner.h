@@ -23,20 +23,24 @@ public:
         quint32 end;       // where the value ends (comment or line break)
         quint32 section;
     };
+    // The first section holds the keys before any header and has no name;
+    // a section's keys end where the next section's begin.
     struct Section
     {
-        quint32 header;    // the "[" of the header; 0 for the keys before any header
         quint32 nameBegin;
         quint32 nameEnd;
         quint32 firstEntry;
-        quint32 endEntry;
-        bool implicit;     // the keys before the first header
     };
 
     explicit IniScanner(const QByteArray &data);
 
     const QVector<Entry> &entries() const { return entryList; }
     const QVector<Section> &sections() const { return sectionList; }
+    // Where the section's keys end.
+    quint32 endEntry(int section) const
+    {
+        return section + 1 < sectionList.size() ? sectionList.at(section + 1).firstEntry : quint32(entryList.size());
+    }
 
     // The 1-based line of a byte offset; counts line breaks up to it.
     static int lineOf(const QByteArray &data, quint32 offset);
@@ -45,5 +49,8 @@ private:
     QVector<Entry> entryList;
     QVector<Section> sectionList;
 };
+
+Q_DECLARE_TYPEINFO(IniScanner::Entry, Q_PRIMITIVE_TYPE);
+Q_DECLARE_TYPEINFO(IniScanner::Section, Q_PRIMITIVE_TYPE);
 
 #endif

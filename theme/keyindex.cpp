@@ -9,7 +9,7 @@ void KeyIndex::grow()
     for (const quint64 slot : old) {
         if (slot == 0)
             continue;
-        size_t i = quint32(slot >> 32) & mask;
+        size_t i = slotOf(uint(slot >> 32)) & mask;
         while (table[i] != 0)
             i = (i + 1) & mask;
         table[i] = slot;

@@ -6,9 +6,11 @@
 #include <vector>
 
 // A hash index from names to item numbers that costs 8 bytes a slot, at
-// most four table an item: a settings file of a few bytes a key must not cost
+// most three slots an item: a settings file of a few bytes a key must not cost
 // many times its size. It keeps only each name's hash; the caller tells
-// whether an item's name is the one sought.
+// whether an item's name is the one sought. Names of a file often differ in
+// their last characters alone, so a hash's bits are mixed before they choose
+// a slot: the runs that open addressing probes stay short.
 class KeyIndex
 {
 public:
@@ -19,7 +21,7 @@ public:
         if (table.empty())
             return -1;
         const size_t mask = table.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        for (size_t i = slotOf(hash) & mask;; i = (i + 1) & mask) {
             const quint64 slot = table[i];
             if (slot == 0)
                 return -1;
@@ -32,10 +34,10 @@ public:
     template<typename Matches>
     void insert(uint hash, int item, Matches matches)
     {
-        if ((count + 1) * 2 > table.size())
+        if ((count + 1) * 4 > table.size() * 3)
             grow();
         const size_t mask = table.size() - 1;
-        size_t i = hash & mask;
+        size_t i = slotOf(hash) & mask;
         for (;; i = (i + 1) & mask) {
             const quint64 slot = table[i];
             if (slot == 0) {
@@ -49,6 +51,16 @@ public:
     }
 
 private:
+    static size_t slotOf(uint hash)
+    {
+        quint32 h = hash;
+        h ^= h >> 16;
+        h *= 0x85ebca6bU;
+        h ^= h >> 13;
+        h *= 0xc2b2ae35U;
+        h ^= h >> 16;
+        return h;
+    }
     void grow();
 
     std::vector<quint64> table;

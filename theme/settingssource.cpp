@@ -63,44 +63,46 @@ SettingsSource::SettingsSource(RegularFile file)
     : data(std::move(file.data)), fileStatus(std::move(file.status)), scan(data)
 {
     const QVector<IniScanner::Section> &sections = scan.sections();
+    // A file of many tiny sections must cost a few bytes a section: the
+    // lists of groups are sized once, for as many groups as sections.
+    nameStart.reserve(sections.size() + 1);
+    firstSpan.reserve(sections.size());
+    parsed.reserve(sections.size());
     nameStart.append(0);
     nameStart.append(0);
     firstSpan.append(-1);
     parsed.append(false);
-    QVector<int> lastSpan{-1};
     spanGroup.resize(sections.size());
-    nextSpan.fill(-1, sections.size());
 
-    for (int span = 0; span < sections.size(); ++span) {
+    for (int span = 1; span < sections.size(); ++span) {
         const IniScanner::Section &section = sections.at(span);
+        const char *const nameBegin = data.constData() + section.nameBegin;
+        const char *const nameEnd = data.constData() + section.nameEnd;
         int group = 0;
-        if (!section.implicit) {
-            const char *const nameBegin = data.constData() + section.nameBegin;
-            const char *const nameEnd = data.constData() + section.nameEnd;
-            // [General] holds the keys outside sections; a group of that
-            // name is written [%General]. Both are told by the bytes as they
-            // stand, a byte-order mark in front included.
-            if (!isNamed(nameBegin, nameEnd, "general")) {
-                const QString text = SettingsDialect::sectionText(nameBegin, nameEnd);
-                const QString name = isNamed(nameBegin, nameEnd, "%general") ? text.mid(1) : IniName::decode(text);
-                group = groupNamed(name);
-                if (group < 0) {
-                    group = parsed.size();
-                    names += name;
-                    nameStart.append(names.size());
-                    firstSpan.append(-1);
-                    lastSpan.append(-1);
-                    parsed.append(false);
-                    groups.insert(hashOf(name), group, [](int) { return false; });
-                }
+        // [General] holds the keys outside sections; a group of that name is
+        // written [%General]. Both are told by the bytes as they stand, a
+        // byte-order mark in front included.
+        if (!isNamed(nameBegin, nameEnd, "general")) {
+            const QString text = SettingsDialect::sectionText(nameBegin, nameEnd);
+            const QString name = isNamed(nameBegin, nameEnd, "%general") ? text.mid(1) : IniName::decode(text);
+            group = groupNamed(name);
+            if (group < 0) {
+                group = parsed.size();
+                names += name;
+                nameStart.append(names.size());
+                firstSpan.append(-1);
+                parsed.append(false);
+                groups.insert(hashOf(name), group, [](int) { return false; });
             }
         }
         spanGroup[span] = group;
-        if (lastSpan.at(group) < 0)
-            firstSpan[group] = span;
-        else
-            nextSpan[lastSpan.at(group)] = span;
-        lastSpan[group] = span;
+    }
+    // Each group's sections linked in the order of the file, from the last.
+    nextSpan.resize(sections.size());
+    for (int span = sections.size() - 1; span >= 0; --span) {
+        const int group = spanGroup.at(span);
+        nextSpan[span] = firstSpan.at(group);
+        firstSpan[group] = span;
     }
 }
 
@@ -219,8 +221,8 @@ void SettingsSource::parse(int group)
     QString key;
     const QVector<IniScanner::Section> &sections = scan.sections();
     for (int span = firstSpan.at(group); span >= 0; span = nextSpan.at(span)) {
-        const IniScanner::Section &section = sections.at(span);
-        for (quint32 entry = section.firstEntry; entry < section.endEntry; ++entry) {
+        const quint32 end = scan.endEntry(span);
+        for (quint32 entry = sections.at(span).firstEntry; entry < end; ++entry) {
             fullKey(int(entry), &key);
             keys.insert(hashOf(key), int(entry), [&](int other) { return hasKey(other, key); });
         }
@@ -242,8 +244,8 @@ int SettingsSource::peek(const QString &key) const
     if (group >= 0) {
         const QVector<IniScanner::Section> &sections = scan.sections();
         for (int span = firstSpan.at(group); span >= 0; span = nextSpan.at(span)) {
-            const IniScanner::Section &section = sections.at(span);
-            for (quint32 entry = section.firstEntry; entry < section.endEntry; ++entry) {
+            const quint32 end = scan.endEntry(span);
+            for (quint32 entry = sections.at(span).firstEntry; entry < end; ++entry) {
                 if (hasKey(int(entry), key))
                     found = int(entry);
             }
