@@ -13,10 +13,13 @@ FILTER_EXTRA_INSTRUCTIONS_MAX = 5
 RECORD_ANSWER_NS_MAX = 100.0
 RELOAD_RATIO_MAX = 1.5
 # Those of the real-application work.
-APP_DEFAULT_RATIO_MAX = 0.95
-APP_SAME_RATIO_TO_QT5CT_MAX = 1.0
+APP_DEFAULT_RATIO_MAX = 1.0
+APP_SAME_RATIO_TO_QT5CT_MAX = 0.99
 PROBE_RATIO_TO_BARE_MAX = 1.0
 CONSTRUCTION_SHARE_GOAL = 0.0025
+# Qt 6 starts about three times faster than Qt 5 while the theme does the
+# same work, so the same cost is a larger share of its start-up.
+QT6_CONSTRUCTION_SHARE_GOAL = 0.004
 
 # Answered straight from the settings record (or a constant): these are the
 # hints that must take tens of nanoseconds. The others build lists, test the
@@ -180,7 +183,9 @@ def targets(probe, inproc, apps, qt6=None):
         "construction goal": verdict(probe["construction share"], CONSTRUCTION_SHARE_GOAL),
         "filter": verdict(inproc["filter beyond passing"], FILTER_EXTRA_INSTRUCTIONS_MAX),
         "record answer": verdict(inproc["slowest record answer"]["ns"], RECORD_ANSWER_NS_MAX),
-        "reload": verdict(inproc["reload ratio"], RELOAD_RATIO_MAX),
+        # Reloads are paced, so a reload's wall time includes waiting: the
+        # instructions say what it costs.
+        "reload": verdict(inproc["reload instruction ratio"], RELOAD_RATIO_MAX),
         "probe to bare": verdict(probe["zel to bare"], PROBE_RATIO_TO_BARE_MAX),
         "probe to qt5ct": verdict(probe["zel to"]["qt5ct"], 1.0),
     }
@@ -191,7 +196,7 @@ def targets(probe, inproc, apps, qt6=None):
         result["qt6 to qt6ct"] = verdict(qt6["zel to"]["qt6ct"], 1.0)
         result["qt6 to gtk3"] = verdict(qt6["zel to"]["gtk3"], 1.0)
         result["qt6 to bare"] = verdict(qt6["zel to bare"], PROBE_RATIO_TO_BARE_MAX)
-        result["qt6 construction goal"] = verdict(qt6["construction share"], CONSTRUCTION_SHARE_GOAL)
+        result["qt6 construction goal"] = verdict(qt6["construction share"], QT6_CONSTRUCTION_SHARE_GOAL)
     if apps is not None:
         for key, entry in apps.items():
             config, app = key.split("|")

@@ -2,6 +2,7 @@
 seen) and the computed ones. Nothing here measures or computes a figure."""
 
 from .compute import (APP_DEFAULT_RATIO_MAX, APP_SAME_RATIO_TO_QT5CT_MAX, CONSTRUCTION_SHARE_GOAL,
+                      QT6_CONSTRUCTION_SHARE_GOAL,
                       CONSTRUCTION_SHARE_MAX, FILTER_EXTRA_INSTRUCTIONS_MAX, RECORD_ANSWER_NS_MAX,
                       RELOAD_RATIO_MAX, STARTUP_INSTRUCTION_RATIO_MAX, PROBE_RATIO_TO_BARE_MAX)
 
@@ -108,10 +109,12 @@ def main_targets(doc, raw, figures):
          "**%s**" % fmt_ns(inproc["slowest record answer"]["ns"]), "tens of ns (< %.0f ns)" % RECORD_ANSWER_NS_MAX,
          fmt_verdict(targets["record answer"], fmt_ns)],
         ["reload of unchanged files ÷ Qt alone (setStyle, setFont, theme change), both from a real root-property "
-         "change, wall time, median of %d rounds" % len(inproc["reload round ratios"]),
-         "**%s**" % fmt_ratio(inproc["reload ratio"]), "≤ %.1f" % RELOAD_RATIO_MAX,
+         "change, instructions (callgrind)",
+         "**%s**" % fmt_ratio(inproc["reload instruction ratio"]), "≤ %.1f" % RELOAD_RATIO_MAX,
          fmt_verdict(targets["reload"], fmt_ratio)],
-        ["the same in instructions (callgrind)", "**%s**" % fmt_ratio(inproc["reload instruction ratio"]), "—", "—"],
+        ["the same in wall time, median of %d rounds (reloads are paced: the theme's includes the wait for the "
+         "end of a burst and the pause after the previous reload)" % len(inproc["reload round ratios"]),
+         "**%s**" % fmt_ratio(inproc["reload ratio"]), "none", "—"],
     ])
     qt6 = figures.get("probe qt6")
     if qt6:
@@ -139,7 +142,7 @@ def main_targets(doc, raw, figures):
             ["start-up wall time, zel ÷ qt6ct; zel ÷ gtk3", "**%s**; **%s**" % (
                 fmt_ratio(qt6["wall ratio to"]["qt6ct"]), fmt_ratio(qt6["wall ratio to"]["gtk3"])), "none", "—"],
             ["theme construction ÷ probe start-up", "**%s**" % fmt_share(qt6["construction share"]),
-             "≤ %.2f %%" % (100 * CONSTRUCTION_SHARE_GOAL),
+             "≤ %.2f %%" % (100 * QT6_CONSTRUCTION_SHARE_GOAL),
              fmt_verdict(targets["qt6 construction goal"], lambda v: "%.3f points" % (100 * v))],
         ])
 
