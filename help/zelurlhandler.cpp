@@ -30,6 +30,10 @@ protected:
     {
         QEventLoop loop;
         loop.exec();
+        // The loop ends as soon as it is told to, leaving requests posted
+        // after its last pass undelivered; nothing is posted here any more
+        // once the handler is closed, so these are the last.
+        QCoreApplication::sendPostedEvents();
         finishViewerRequests(home);
     }
 

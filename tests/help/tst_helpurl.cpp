@@ -279,37 +279,59 @@ void tst_HelpUrl::applicationWithoutEventLoop()
 
 void tst_HelpUrl::openAfterEventLoop_data()
 {
+    // Before the loop ends, a viewer is started for #first: not at all, or
+    // also waited for until it runs.
+    QTest::addColumn<bool>("viewerStarted");
     QTest::addColumn<bool>("viewerRunning");
-    QTest::newRow("no viewer yet") << false;
-    QTest::newRow("a viewer running") << true;
+    // The client's options for its requests after the loop, and their anchors in order.
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("anchors");
+    const QStringList worker{u("--open-after-loop"), u("help://editor")};
+    // The GUI thread's requests come while the viewer the first of them
+    // started is still starting, or the running one is being handed to the
+    // handler's thread; the application ends right after them.
+    const int requests = 20;
+    const QStringList here{u("--open-here-after-loop"), u("help://editor"), QString::number(requests)};
+    QStringList hereAnchors;
+    for (int i = 1; i <= requests; ++i)
+        hereAnchors << QStringLiteral("here%1").arg(i);
+    QTest::newRow("another thread, no viewer yet") << false << false << worker << list({"worker"});
+    QTest::newRow("another thread, a viewer running") << true << true << worker << list({"worker"});
+    QTest::newRow("GUI thread, no viewer yet") << false << false << here << hereAnchors;
+    QTest::newRow("GUI thread, a viewer starting") << true << false << here << hereAnchors;
+    QTest::newRow("GUI thread, a viewer running") << true << true << here << hereAnchors;
 }
 
 void tst_HelpUrl::openAfterEventLoop()
 {
-    // The event loop has ended: a request from another thread still reaches
-    // a viewer before the application is gone.
+    // The event loop has ended: requests from any thread still reach the
+    // viewer before the application is gone.
+    QFETCH(bool, viewerStarted);
     QFETCH(bool, viewerRunning);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, anchors);
     HelpClient client;
-    QVERIFY(client.start(u("en_US.UTF-8"), {u("--open-after-loop"), u("help://editor")}));
-    if (viewerRunning) {
+    QVERIFY(client.start(u("en_US.UTF-8"), options));
+    if (viewerStarted)
         QVERIFY(client.run(u("open help://editor#first")));
+    if (viewerRunning)
         QTRY_COMPARE(firstRecord().syncCount(), 1);
-    }
     // Handed on, and told so.
-    QCOMPARE(client.send("quit"), QByteArray("opened 1"));
+    QCOMPARE(client.send("quit"), "opened " + QByteArray::number(anchors.size()));
     QVERIFY(client.hasEnded());
     QCOMPARE(client.messages(), QByteArray());
     QTRY_COMPARE(StandInViewer::records().size(), 1);
     QTRY_VERIFY(firstRecord().endOfInput);
-    const QString worker = u("qthelp://zelhelp.en/doc/editor/editor.html#worker");
+    // Every request reached the one viewer, in the order made.
+    const QString page = u("qthelp://zelhelp.en/doc/editor/editor.html#");
     const ViewerRecord viewer = firstRecord();
-    if (viewerRunning) {
-        QCOMPARE(viewer.arguments.last(), u("qthelp://zelhelp.en/doc/editor/editor.html#first"));
-        QCOMPARE(viewer.commandsBesideSync(), QStringList{u("setSource ") + worker});
-    } else {
-        QCOMPARE(viewer.arguments.last(), worker);
-        QCOMPARE(viewer.commandsBesideSync(), QStringList());
-    }
+    QStringList shown{viewer.arguments.last()};
+    for (const QString &command : viewer.commandsBesideSync())
+        shown << command;
+    QStringList expected{page + (viewerStarted ? u("first") : anchors.takeFirst())};
+    for (const QString &anchor : anchors)
+        expected << u("setSource ") + page + anchor;
+    QCOMPARE(shown, expected);
 }
 
 void tst_HelpUrl::openFromThreads()

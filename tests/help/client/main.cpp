@@ -16,7 +16,9 @@
 // --open-without-loop <url> it opens the URL, answers "opened <0|1>" and ends
 // without ever running its event loop. With --open-after-loop <url>, once its
 // event loop has ended, a thread of its own opens <url>#worker; it answers
-// "opened <0|1>" and ends.
+// "opened <0|1>" and ends. With --open-here-after-loop <url> <n>, once its
+// event loop has ended, it opens <url>#here1 to <url>#here<n> itself, one
+// right after the other; it answers "opened <k>" and ends.
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -152,6 +154,15 @@ int main(int argc, char *argv[])
         worker->start();
         worker->wait();
         answer(QByteArray("opened " + QByteArray::number(opened.load())).constData());
+    }
+    const int hereAfterLoop = app.arguments().indexOf(QStringLiteral("--open-here-after-loop"));
+    if (hereAfterLoop > 0 && hereAfterLoop + 2 < app.arguments().size()) {
+        const QString url = app.arguments().at(hereAfterLoop + 1);
+        const int requests = app.arguments().at(hereAfterLoop + 2).toInt();
+        int opened = 0;
+        for (int i = 1; i <= requests; ++i)
+            opened += open(url + QStringLiteral("#here%1").arg(i));
+        answer(QByteArray("opened " + QByteArray::number(opened)).constData());
     }
     return status;
 }
