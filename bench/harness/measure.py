@@ -99,7 +99,7 @@ def _annotated(path, inclusive):
         where = entry.rsplit(" [", 1)[1][:-1] if entry.endswith("]") else "?"
         name = re.sub(r"^[^:]*:(?!:)", "", annotation_name(entry), count=1)
         # A self-cost listing may carry the call count: "name (3x)".
-        name = re.sub(r" \(\d+x\)$", "", name)
+        name = re.sub(r" \([\d,]+x\)$", "", name)
         if inclusive:
             functions[name] = max(functions.get(name, 0), count)
         else:

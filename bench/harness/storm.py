@@ -17,7 +17,7 @@ STORM_THEMES = ("zel", "generic")
 # The toolkit settings file of each variant: the fixture as it is, or grown to
 # just under the reader's size limit with filler of a shape
 # (ZEL_BENCH_STORM_LARGE).
-STORM_FILES = (("fixtures", None), ("4 MiB, many keys", "keys"), ("4 MiB, many sections", "sections"))
+STORM_FILES = (("the fixture", None), ("4 MiB, many keys", "keys"), ("4 MiB, many sections", "sections"))
 # The announcements one storm makes: 200 a second for 9 s.
 STORM_ANNOUNCEMENTS = 1800
 # The parts of a reload whose inclusive costs are kept.
@@ -66,7 +66,7 @@ def measure_storm(build, symbols, rounds, label="storm"):
         log("%s: the theme's reloads under callgrind, one storm per file variant ..." % label)
         inside = {}
         for name, large in STORM_FILES:
-            out = home.path("callgrind-storm-%s.out" % (large or "fixtures"))
+            out = home.path("callgrind-storm-%s.out" % (large or "fixture"))
             result = run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out,
                           "--collect-atstart=no", "--toggle-collect=" + symbols["theme reloadSettings"], build.storm],
                          env=_env(home, "zel", large))
