@@ -3,15 +3,20 @@
 #include "themelog.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QMdiArea>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QVector>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/private/qiconloader_p.h>
 #include <QtWidgets/private/qapplication_p.h>
+#include <QtWidgets/private/qcombobox_p.h>
 #include <QtWidgets/private/qdockwidget_p.h>
+#include <QtWidgets/private/qscrollarea_p.h>
 #include <qpa/qwindowsysteminterface.h>
 
 namespace {
@@ -61,19 +66,69 @@ QVector<QPointer<QMdiArea>> areasWithGivenBackground()
 
 void followBackgrounds(const QVector<QPointer<QMdiArea>> &areas)
 {
-    if (areas.isEmpty())
-        return;
-    // Qt 6 hands the new palette to child widgets through posted events: the
-    // areas have theirs once those are through.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [areas] {
-            for (QMdiArea *area : areas) {
-                if (area)
-                    area->setBackground(area->palette().brush(QPalette::Dark));
-            }
-        },
-        Qt::QueuedConnection);
+    for (QMdiArea *area : areas) {
+        if (area)
+            area->setBackground(area->palette().brush(QPalette::Dark));
+    }
+}
+
+// Sizes that widgets measured under the old fonts and keep when only a font
+// changes: a combo box its minimum size, a scroll area its widget's size
+// hint. Larger fonts still grow the layouts (the sizes are only a floor), but
+// smaller ones leave them as large as before. A calendar measures itself from
+// its buttons when it hears of a new style, and Qt tells the widgets of a new
+// style in no particular order: a calendar told before its buttons keeps
+// their old sizes.
+struct MeasuredSizes
+{
+    QVector<QPointer<QComboBox>> comboBoxes;
+    QVector<QPointer<QScrollArea>> scrollAreas;
+    QVector<QPointer<QCalendarWidget>> calendars;
+
+    bool isEmpty() const { return comboBoxes.isEmpty() && scrollAreas.isEmpty() && calendars.isEmpty(); }
+};
+
+MeasuredSizes measuredSizes(bool newStyle)
+{
+    MeasuredSizes sizes;
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        if (auto *calendar = qobject_cast<QCalendarWidget *>(widget)) {
+            if (newStyle)
+                sizes.calendars.append(calendar);
+        } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            sizes.comboBoxes.append(combo);
+        } else if (auto *area = qobject_cast<QScrollArea *>(widget)) {
+            // Only a copy of the hint: a size the application gave the
+            // scroll area's widget stays.
+            const auto *d = static_cast<QScrollAreaPrivate *>(QWidgetPrivate::get(area));
+            if (area->widget() && d->widgetSize.isValid() && d->widgetSize == area->widget()->sizeHint())
+                sizes.scrollAreas.append(area);
+        }
+    }
+    return sizes;
+}
+
+void measureAgain(const MeasuredSizes &sizes)
+{
+    for (QComboBox *combo : sizes.comboBoxes) {
+        if (!combo)
+            continue;
+        static_cast<QComboBoxPrivate *>(QWidgetPrivate::get(combo))->minimumSizeHint = QSize();
+        combo->updateGeometry();
+    }
+    for (QScrollArea *area : sizes.scrollAreas) {
+        if (!area)
+            continue;
+        static_cast<QScrollAreaPrivate *>(QWidgetPrivate::get(area))->widgetSize = QSize();
+        area->updateGeometry();
+    }
+    for (QCalendarWidget *calendar : sizes.calendars) {
+        if (!calendar)
+            continue;
+        QEvent styleChange(QEvent::StyleChange);
+        QCoreApplication::sendEvent(calendar, &styleChange);
+    }
 }
 
 } // namespace
@@ -135,6 +190,9 @@ void ApplicationFollow::handOver(const FollowRules::Settings &before, const Foll
     const bool paletteMayChange = changes & (FollowRules::StyleChange | FollowRules::ThemeAnswerChange);
     const QVector<QPointer<QMdiArea>> areas = paletteMayChange ? areasWithGivenBackground()
                                                                : QVector<QPointer<QMdiArea>>();
+    const bool fontsMayChange = changes & (FollowRules::StyleChange | FollowRules::GeneralFontChange
+                                           | FollowRules::ThemeAnswerChange);
+    const MeasuredSizes sizes = fontsMayChange ? measuredSizes(changes & FollowRules::StyleChange) : MeasuredSizes();
 
     // Qt takes the icon theme's name only once; an application's own
     // QIcon::setThemeName still wins.
@@ -147,12 +205,12 @@ void ApplicationFollow::handOver(const FollowRules::Settings &before, const Foll
         givenStyle = QApplicationPrivate::app_style;
         styleHandedOver = true;
     }
+    if ((changes & FollowRules::GeneralFontChange) && followFont)
+        QApplication::setFont(after.systemFont);
 
     // A new general font drops every class font, and a new style takes some
     // from the theme again: those the application set come back, and small
     // and mini text follow while they are still the theme's.
-    if ((changes & FollowRules::GeneralFontChange) && followFont)
-        QApplication::setFont(after.systemFont);
     const FollowRules::ClassFonts fontsToSet =
         FollowRules::classFontsToSet(fontsBefore, classFonts(), before.smallFont, after.smallFont);
     for (const auto &entry : fontsToSet)
@@ -166,5 +224,15 @@ void ApplicationFollow::handOver(const FollowRules::Settings &before, const Foll
     QWindowSystemInterface::handleThemeChange<QWindowSystemInterface::SynchronousDelivery>(nullptr);
 
     followDockTitles(titleFontBefore, QApplication::font("QDockWidgetTitle"));
-    followBackgrounds(areas);
+    if (areas.isEmpty() && sizes.isEmpty())
+        return;
+    // Qt 6 hands the new palette and fonts to child widgets through posted
+    // events: the widgets have theirs once those are through.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [areas, sizes] {
+            followBackgrounds(areas);
+            measureAgain(sizes);
+        },
+        Qt::QueuedConnection);
 }

@@ -5,6 +5,7 @@
 // that differ are named.
 
 #include "loadedtheme.h"
+#include "testqt.h"
 #include "testenvironment.h"
 #include "themecontract.h"
 #include "x11client.h"
@@ -270,6 +271,20 @@ void tst_LiveChange::liveChangeEqualsFreshStart_data()
     QTest::newRow("light sans to dark serif")
         << settings("Fusion", "DejaVu Sans,9,-1,5,50,0,0,0,0,0", lightRoles())
         << settings("Fusion", "DejaVu Serif,11,-1,5,50,0,0,0,0,0", darkRoles()) << documents;
+    QTest::newRow("light serif to dark sans, smaller")
+        << settings("Fusion", "DejaVu Serif,12,-1,5,50,0,0,0,0,0", lightRoles())
+        << settings("Fusion", "DejaVu Sans,9,-1,5,50,0,0,0,0,0", darkRoles()) << documents;
+    QTest::newRow("Fusion to Windows")
+        << settings("Fusion", "DejaVu Sans,10,-1,5,50,0,0,0,0,0", lightRoles())
+        << settings("Windows", "DejaVu Sans,10,-1,5,50,0,0,0,0,0", lightRoles()) << documents;
+    // An MDI subwindow's title bar in Qt 6 keeps the look of the old style's
+    // font when the style and the font change together: see the README.
+    QStringList styleAndFont = documents;
+    if (!TestQt::mdiTitleFollowsStyleAndFont())
+        styleAndFont.append(QStringLiteral("QMdiArea"));
+    QTest::newRow("Windows to Fusion, smaller")
+        << settings("Windows", "DejaVu Serif,12,-1,5,50,0,0,0,0,0", darkRoles())
+        << settings("Fusion", "DejaVu Sans,9,-1,5,50,0,0,0,0,0", lightRoles()) << styleAndFont;
 }
 
 void tst_LiveChange::liveChangeEqualsFreshStart()
