@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QVector>
@@ -78,24 +79,54 @@ void followBackgrounds(const QVector<QPointer<QMdiArea>> &areas)
 // smaller ones leave them as large as before. A calendar measures itself from
 // its buttons when it hears of a new style, and Qt tells the widgets of a new
 // style in no particular order: a calendar told before its buttons keeps
-// their old sizes.
+// their old sizes. A tab bar sizes its close buttons once, to the style's
+// size, and lays its tabs out around them.
 struct MeasuredSizes
 {
     QVector<QPointer<QComboBox>> comboBoxes;
     QVector<QPointer<QScrollArea>> scrollAreas;
     QVector<QPointer<QCalendarWidget>> calendars;
+    QVector<QPointer<QTabBar>> tabBars;
+    QVector<QPointer<QWidget>> tabButtons;
+    // Layouts keep every widget's sizes until the widget says they changed;
+    // with a new style some say so before they are through with it.
+    bool newStyle = false;
 
-    bool isEmpty() const { return comboBoxes.isEmpty() && scrollAreas.isEmpty() && calendars.isEmpty(); }
+    bool isEmpty() const
+    {
+        return !newStyle && comboBoxes.isEmpty() && scrollAreas.isEmpty() && calendars.isEmpty()
+            && tabBars.isEmpty();
+    }
 };
+
+// The buttons on the tabs of `bar` that still have the size they were made
+// with (their size hint): a size the application gave a button stays.
+void appendButtonsAtHint(const QTabBar *bar, QVector<QPointer<QWidget>> *buttons)
+{
+    for (int tab = 0; tab < bar->count(); ++tab) {
+        for (const QTabBar::ButtonPosition side : {QTabBar::LeftSide, QTabBar::RightSide}) {
+            QWidget *button = bar->tabButton(tab, side);
+            if (button && button->size() == button->sizeHint())
+                buttons->append(button);
+        }
+    }
+}
 
 MeasuredSizes measuredSizes(bool newStyle)
 {
     MeasuredSizes sizes;
+    sizes.newStyle = newStyle;
     const QWidgetList widgets = QApplication::allWidgets();
     for (QWidget *widget : widgets) {
         if (auto *calendar = qobject_cast<QCalendarWidget *>(widget)) {
             if (newStyle)
                 sizes.calendars.append(calendar);
+        } else if (auto *bar = qobject_cast<QTabBar *>(widget)) {
+            const int buttons = sizes.tabButtons.size();
+            if (newStyle)
+                appendButtonsAtHint(bar, &sizes.tabButtons);
+            if (sizes.tabButtons.size() > buttons)
+                sizes.tabBars.append(bar);
         } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
             sizes.comboBoxes.append(combo);
         } else if (auto *area = qobject_cast<QScrollArea *>(widget)) {
@@ -123,11 +154,25 @@ void measureAgain(const MeasuredSizes &sizes)
         static_cast<QScrollAreaPrivate *>(QWidgetPrivate::get(area))->widgetSize = QSize();
         area->updateGeometry();
     }
-    for (QCalendarWidget *calendar : sizes.calendars) {
-        if (!calendar)
-            continue;
+    for (QWidget *button : sizes.tabButtons) {
+        if (button)
+            button->resize(button->sizeHint());
+    }
+    // Both measure themselves again when told of the style once more.
+    const auto tellOfStyle = [](QWidget *widget) {
+        if (!widget)
+            return;
         QEvent styleChange(QEvent::StyleChange);
-        QCoreApplication::sendEvent(calendar, &styleChange);
+        QCoreApplication::sendEvent(widget, &styleChange);
+    };
+    for (QCalendarWidget *calendar : sizes.calendars)
+        tellOfStyle(calendar);
+    for (QTabBar *bar : sizes.tabBars)
+        tellOfStyle(bar);
+    if (sizes.newStyle) {
+        const QWidgetList widgets = QApplication::allWidgets();
+        for (QWidget *widget : widgets)
+            widget->updateGeometry();
     }
 }
 
