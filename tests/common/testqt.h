@@ -52,6 +52,10 @@ xcb_window_t applicationRootWindow();
 // not send to widgets.
 int styleChangesPerReload();
 
+// Whether an MDI subwindow's title bar takes up a new style and a new font
+// that arrive in one reload: Qt 6 keeps the look of the old font.
+bool mdiTitleFollowsStyleAndFont();
+
 // QApplication::desktop(), which Qt 6 dropped, and its native window.
 bool hasDesktopWidget();
 WId desktopWidgetId();

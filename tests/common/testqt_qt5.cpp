@@ -51,6 +51,11 @@ xcb_connection_t *applicationConnection()
     return QX11Info::connection();
 }
 
+bool mdiTitleFollowsStyleAndFont()
+{
+    return true;
+}
+
 int styleChangesPerReload()
 {
     return 1;

@@ -51,6 +51,11 @@ xcb_connection_t *applicationConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
+bool mdiTitleFollowsStyleAndFont()
+{
+    return false;
+}
+
 int styleChangesPerReload()
 {
     return 2;
