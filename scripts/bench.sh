@@ -4,7 +4,7 @@
 # the measured figures to bench-raw.json in the build tree, from which
 #   python3 bench/run-benchmarks.py --from-raw build/bench-raw.json --output FILE
 # renders them again. The probe is also built for Qt 6, in build-qt6 (or
-# $ZEL_QT6_BUILD_DIR), and measured there against Qt 6's peers. Takes about ten
+# $ZEL_QT6_BUILD_DIR), and measured there against Qt 6's peers. Takes about 25
 # minutes; the benchmarks are not part of the test suite. $ZEL_BUILD_JOBS bounds
 # the build jobs, $ZEL_BENCH_JOBS the callgrind runs side by side (default: half
 # the cores, at most 6).

@@ -173,7 +173,7 @@ def reload_widget_figures(entry):
     if not by_widgets:
         return None
     counts = sorted(by_widgets, key=int)
-    rows = entry["reload rows"]
+    rows = [row for row in entry["reload rows"] if any("apply:" + row in by_widgets[count] for count in counts)]
     figures = {row: {count: instructions(by_widgets[count]["apply:" + row])
                      for count in counts if "apply:" + row in by_widgets[count]} for row in rows}
     unchanged = figures[rows[0]]

@@ -251,13 +251,15 @@ def why(doc, raw, figures):
     loads = inproc["loads"]["unchanged files"]["instructions"]
     # The loaders are measured in another process, warmed by other work: their
     # figure is not a part of the reload's and is not subtracted from it.
-    doc.add("- Reload: it spends %s instructions beyond Qt alone. Both loaders, which it runs first, cost %s (%s, "
-            "unchanged files) when measured apart in bench/theme; beyond them the theme compares the re-read "
-            "palette, a new object, brush by brush with the application's, and restores the class fonts Qt's "
-            "setFont drops. The server's notification itself, from the desktop's property change to the "
-            "application's native event filter, costs the application %s." % (
-                fmt_int(inproc["reload extra"]), fmt_int(loads), fmt_ns(inproc["loads"]["unchanged files"]["ns"]),
-                fmt_int(inproc["reload notification"])))
+    unchanged, changed = inproc["reload rows"][:2]
+    doc.add("- Reload: an unchanged reload costs %s instructions, %s of Qt alone. It runs both loaders, which cost "
+            "%s (%s, unchanged files) when measured apart in bench/theme, finds the same settings and hands nothing "
+            "over: no style, no font, no theme change. A changed reload hands over what changed, %s instructions in "
+            "all. The server's notification itself, from the desktop's property change to the application's native "
+            "event filter, costs the application %s." % (
+                fmt_int(inproc["reload instructions"][unchanged]), fmt_ratio(inproc["reload instruction ratio"]),
+                fmt_int(loads), fmt_ns(inproc["loads"]["unchanged files"]["ns"]),
+                fmt_int(inproc["reload instructions"][changed]), fmt_int(inproc["reload notification"])))
     apps = figures["applications"]
     if apps:
         apps_raw = raw["applications"]
