@@ -8,9 +8,9 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QScrollArea>
-#include <QTabBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTabBar>
 #include <QVector>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/private/qiconloader_p.h>
@@ -237,25 +237,26 @@ void ApplicationFollow::handOver(const FollowRules::Settings &before, const Foll
                                                                : QVector<QPointer<QMdiArea>>();
     const bool fontsMayChange = changes & (FollowRules::StyleChange | FollowRules::GeneralFontChange
                                            | FollowRules::ThemeAnswerChange);
-    const MeasuredSizes sizes = fontsMayChange ? measuredSizes(changes & FollowRules::StyleChange) : MeasuredSizes();
+    const bool newStyle = (changes & FollowRules::StyleChange) && followStyle;
+    const MeasuredSizes sizes = fontsMayChange ? measuredSizes(newStyle) : MeasuredSizes();
 
     // Qt takes the icon theme's name only once; an application's own
     // QIcon::setThemeName still wins.
     if (changes & FollowRules::IconThemeChange)
         QIconLoader::instance()->updateSystemTheme();
 
-    if ((changes & FollowRules::StyleChange) && followStyle) {
+    if (newStyle) {
         // An unknown name leaves the style as it is, and still this theme's.
         QApplication::setStyle(after.styleName);
         givenStyle = QApplicationPrivate::app_style;
         styleHandedOver = true;
     }
-    if ((changes & FollowRules::GeneralFontChange) && followFont)
-        QApplication::setFont(after.systemFont);
 
     // A new general font drops every class font, and a new style takes some
     // from the theme again: those the application set come back, and small
     // and mini text follow while they are still the theme's.
+    if ((changes & FollowRules::GeneralFontChange) && followFont)
+        QApplication::setFont(after.systemFont);
     const FollowRules::ClassFonts fontsToSet =
         FollowRules::classFontsToSet(fontsBefore, classFonts(), before.smallFont, after.smallFont);
     for (const auto &entry : fontsToSet)
