@@ -67,6 +67,8 @@ public:
 
     QStringList split()
     {
+        // No more entries than commas and one: the list is sized once.
+        entries.reserve(int(std::count(at, end, ',')) + 1);
         while (at < end)
             step();
         flush();
