@@ -75,10 +75,12 @@ void SettingsFile::endGroup()
 
 const QString &SettingsFile::fullKey(const QString &key) const
 {
-    // One text for every look-up, which keeps its room.
+    // One text for every look-up, which keeps its room: it is copied into,
+    // never shared.
+    const QString name = IniName::normalized(key);
     lookedUp.resize(0);
-    lookedUp += groupPrefix;
-    lookedUp += IniName::normalized(key);
+    lookedUp.append(groupPrefix.constData(), groupPrefix.size());
+    lookedUp.append(name.constData(), name.size());
     return lookedUp;
 }
 
