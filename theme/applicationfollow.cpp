@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTabBar>
 #include <QVector>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/private/qiconloader_p.h>
@@ -78,24 +79,54 @@ void followBackgrounds(const QVector<QPointer<QMdiArea>> &areas)
 // smaller ones leave them as large as before. A calendar measures itself from
 // its buttons when it hears of a new style, and Qt tells the widgets of a new
 // style in no particular order: a calendar told before its buttons keeps
-// their old sizes.
+// their old sizes. A tab bar sizes its close buttons once, to the style's
+// size, and lays its tabs out around them.
 struct MeasuredSizes
 {
     QVector<QPointer<QComboBox>> comboBoxes;
     QVector<QPointer<QScrollArea>> scrollAreas;
     QVector<QPointer<QCalendarWidget>> calendars;
+    QVector<QPointer<QTabBar>> tabBars;
+    QVector<QPointer<QWidget>> tabButtons;
+    // Layouts keep every widget's sizes until the widget says they changed;
+    // with a new style some say so before they are through with it.
+    bool newStyle = false;
 
-    bool isEmpty() const { return comboBoxes.isEmpty() && scrollAreas.isEmpty() && calendars.isEmpty(); }
+    bool isEmpty() const
+    {
+        return !newStyle && comboBoxes.isEmpty() && scrollAreas.isEmpty() && calendars.isEmpty()
+            && tabBars.isEmpty();
+    }
 };
+
+// The buttons on the tabs of `bar` that still have the size they were made
+// with (their size hint): a size the application gave a button stays.
+void appendButtonsAtHint(const QTabBar *bar, QVector<QPointer<QWidget>> *buttons)
+{
+    for (int tab = 0; tab < bar->count(); ++tab) {
+        for (const QTabBar::ButtonPosition side : {QTabBar::LeftSide, QTabBar::RightSide}) {
+            QWidget *button = bar->tabButton(tab, side);
+            if (button && button->size() == button->sizeHint())
+                buttons->append(button);
+        }
+    }
+}
 
 MeasuredSizes measuredSizes(bool newStyle)
 {
     MeasuredSizes sizes;
+    sizes.newStyle = newStyle;
     const QWidgetList widgets = QApplication::allWidgets();
     for (QWidget *widget : widgets) {
         if (auto *calendar = qobject_cast<QCalendarWidget *>(widget)) {
             if (newStyle)
                 sizes.calendars.append(calendar);
+        } else if (auto *bar = qobject_cast<QTabBar *>(widget)) {
+            const int buttons = sizes.tabButtons.size();
+            if (newStyle)
+                appendButtonsAtHint(bar, &sizes.tabButtons);
+            if (sizes.tabButtons.size() > buttons)
+                sizes.tabBars.append(bar);
         } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
             sizes.comboBoxes.append(combo);
         } else if (auto *area = qobject_cast<QScrollArea *>(widget)) {
@@ -123,11 +154,25 @@ void measureAgain(const MeasuredSizes &sizes)
         static_cast<QScrollAreaPrivate *>(QWidgetPrivate::get(area))->widgetSize = QSize();
         area->updateGeometry();
     }
-    for (QCalendarWidget *calendar : sizes.calendars) {
-        if (!calendar)
-            continue;
+    for (QWidget *button : sizes.tabButtons) {
+        if (button)
+            button->resize(button->sizeHint());
+    }
+    // Both measure themselves again when told of the style once more.
+    const auto tellOfStyle = [](QWidget *widget) {
+        if (!widget)
+            return;
         QEvent styleChange(QEvent::StyleChange);
-        QCoreApplication::sendEvent(calendar, &styleChange);
+        QCoreApplication::sendEvent(widget, &styleChange);
+    };
+    for (QCalendarWidget *calendar : sizes.calendars)
+        tellOfStyle(calendar);
+    for (QTabBar *bar : sizes.tabBars)
+        tellOfStyle(bar);
+    if (sizes.newStyle) {
+        const QWidgetList widgets = QApplication::allWidgets();
+        for (QWidget *widget : widgets)
+            widget->updateGeometry();
     }
 }
 
@@ -192,25 +237,26 @@ void ApplicationFollow::handOver(const FollowRules::Settings &before, const Foll
                                                                : QVector<QPointer<QMdiArea>>();
     const bool fontsMayChange = changes & (FollowRules::StyleChange | FollowRules::GeneralFontChange
                                            | FollowRules::ThemeAnswerChange);
-    const MeasuredSizes sizes = fontsMayChange ? measuredSizes(changes & FollowRules::StyleChange) : MeasuredSizes();
+    const bool newStyle = (changes & FollowRules::StyleChange) && followStyle;
+    const MeasuredSizes sizes = fontsMayChange ? measuredSizes(newStyle) : MeasuredSizes();
 
     // Qt takes the icon theme's name only once; an application's own
     // QIcon::setThemeName still wins.
     if (changes & FollowRules::IconThemeChange)
         QIconLoader::instance()->updateSystemTheme();
 
-    if ((changes & FollowRules::StyleChange) && followStyle) {
+    if (newStyle) {
         // An unknown name leaves the style as it is, and still this theme's.
         QApplication::setStyle(after.styleName);
         givenStyle = QApplicationPrivate::app_style;
         styleHandedOver = true;
     }
-    if ((changes & FollowRules::GeneralFontChange) && followFont)
-        QApplication::setFont(after.systemFont);
 
     // A new general font drops every class font, and a new style takes some
     // from the theme again: those the application set come back, and small
     // and mini text follow while they are still the theme's.
+    if ((changes & FollowRules::GeneralFontChange) && followFont)
+        QApplication::setFont(after.systemFont);
     const FollowRules::ClassFonts fontsToSet =
         FollowRules::classFontsToSet(fontsBefore, classFonts(), before.smallFont, after.smallFont);
     for (const auto &entry : fontsToSet)

@@ -15,7 +15,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCommandLinkButton>
+#include <QColumnView>
+#include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QFontComboBox>
+#include <QKeySequenceEdit>
 #include <QDial>
 #include <QDialogButtonBox>
 #include <QDockWidget>
@@ -40,6 +45,11 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QStringListModel>
+#include <QTabBar>
+#include <QUndoStack>
+#include <QUndoView>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -193,6 +203,40 @@ public:
         add(lcd, "QLCDNumber");
         add(new QDial, "QDial");
         add(new QLabel(QStringLiteral("Label text")), "QLabel");
+        add(new QLabel(QStringLiteral("<h3>Rich</h3> label <i>text</i>")), "RichLabel");
+        auto *fontCombo = new QFontComboBox;
+        fontCombo->setCurrentFont(QFont(QStringLiteral("DejaVu Sans")));
+        add(fontCombo, "QFontComboBox");
+        add(new QKeySequenceEdit(QKeySequence(QStringLiteral("Ctrl+K"))), "QKeySequenceEdit");
+        auto *dateEdit = new QDateEdit(QDate(2024, 3, 14));
+        dateEdit->setCalendarPopup(true);
+        add(dateEdit, "QDateEdit");
+        auto *doubleSpin = new QDoubleSpinBox;
+        doubleSpin->setValue(2.5);
+        add(doubleSpin, "QDoubleSpinBox");
+        auto *model = new QStringListModel({QStringLiteral("Column one"), QStringLiteral("Column two")}, this);
+        auto *columns = new QColumnView;
+        columns->setModel(model);
+        add(columns, "QColumnView");
+        auto *icons = new QListWidget;
+        icons->setViewMode(QListView::IconMode);
+        icons->addItems({QStringLiteral("Icon one"), QStringLiteral("Icon two")});
+        add(icons, "IconList");
+        auto *tabBar = new QTabBar;
+        tabBar->setTabsClosable(true);
+        tabBar->addTab(QStringLiteral("Closable tab"));
+        tabBar->addTab(QStringLiteral("Other"));
+        add(tabBar, "QTabBar");
+        auto *undo = new QUndoView(new QUndoStack(this));
+        undo->setEmptyLabel(QStringLiteral("Nothing done"));
+        add(undo, "QUndoView");
+        auto *splitter = new QSplitter;
+        splitter->addWidget(new QLabel(QStringLiteral("Split one")));
+        splitter->addWidget(new QLabel(QStringLiteral("Split two")));
+        add(splitter, "QSplitter");
+        auto *frame = new QLabel(QStringLiteral("Framed"));
+        frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+        add(frame, "QFrame");
 
         setCentralWidget(central);
         setFixedSize(1400, 900);
@@ -255,16 +299,19 @@ public:
 private Q_SLOTS:
     void liveChangeEqualsFreshStart_data();
     void liveChangeEqualsFreshStart();
+    void sizesOfTheApplicationStay();
 };
 
 void tst_LiveChange::liveChangeEqualsFreshStart_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
-    // Rich text keeps the link colour of the palette it was parsed under, and
-    // a graphics scene's text item the look of its scene's: see the README.
+    // Rich text keeps the link colour of the palette it was parsed under, a
+    // scene's text item the font it was made with, and a splitter the sizes
+    // of its parts, which are the person's: see the README.
     QTest::addColumn<QStringList>("left");
-    const QStringList documents{QStringLiteral("QTextBrowser"), QStringLiteral("QGraphicsView")};
+    const QStringList documents{QStringLiteral("QTextBrowser"), QStringLiteral("QGraphicsView"),
+                                QStringLiteral("QSplitter")};
     QTest::newRow("dark sans to light serif")
         << settings("Fusion", "DejaVu Sans,10,-1,5,50,0,0,0,0,0", darkRoles())
         << settings("Fusion", "DejaVu Serif,12,-1,5,50,0,0,0,0,0", lightRoles()) << documents;
@@ -340,6 +387,46 @@ void tst_LiveChange::liveChangeEqualsFreshStart()
         }
         QCOMPARE(differing, QStringList());
     }
+}
+
+// What the live change measures again is only what Qt measured: a tab button
+// the application sized keeps its size through a new style and font.
+void tst_LiveChange::sizesOfTheApplicationStay()
+{
+    ZelPlatformTheme *theme = loadedTheme();
+    QVERIFY(theme);
+    X11Client client;
+    QVERIFY(client.isConnected());
+    const xcb_atom_t property = client.atom(settingsPropertyName());
+    QTRY_VERIFY(theme->settingsMonitor);
+    const auto reloadWith = [&](const QByteArray &contents) {
+        const int reloads = theme->reloadsRun;
+        QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), contents));
+        client.setProperty(client.root(), property, "live");
+        QTRY_COMPARE(theme->reloadsRun, reloads + 1);
+    };
+    reloadWith(settings("Windows", "DejaVu Serif,12,-1,5,50,0,0,0,0,0", darkRoles()));
+
+    QTabBar bar;
+    bar.setTabsClosable(true);
+    bar.addTab(QStringLiteral("Own button"));
+    bar.addTab(QStringLiteral("Qt's button"));
+    auto *own = new QPushButton(QStringLiteral("x"));
+    bar.setTabButton(0, QTabBar::RightSide, own);
+    own->resize(37, 11);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QWidget *given = bar.tabButton(1, QTabBar::RightSide);
+    QVERIFY(given);
+    QCOMPARE(given->size(), given->sizeHint());
+    const QSize givenBefore = given->size();
+
+    reloadWith(settings("Fusion", "DejaVu Sans,9,-1,5,50,0,0,0,0,0", lightRoles()));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(own->size(), QSize(37, 11));
+    // The one Qt made takes the new style's size.
+    QCOMPARE(given->size(), given->sizeHint());
+    QVERIFY(given->size() != givenBefore);
 }
 
 int main(int argc, char *argv[])
