@@ -5,9 +5,9 @@
 #include "keyindex.h"
 #include "regularfile.h"
 
-#include <QHash>
 #include <QString>
 #include <QVariant>
+#include <QPair>
 #include <QVector>
 
 // One INI file and the look-up QSettings makes in it. QSettings reads a
@@ -65,8 +65,9 @@ private:
     QVector<bool> parsed;
     KeyIndex groups;
     KeyIndex keys;
-    // The descendant that sorts first, per group a look-up asked about.
-    mutable QHash<int, int> firstDescendants;
+    // The descendant that sorts first, per group a look-up asked about: a
+    // few groups, so a list.
+    mutable QVector<QPair<int, int>> firstDescendants;
 };
 
 #endif

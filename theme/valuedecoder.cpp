@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -67,6 +68,11 @@ public:
 
     QStringList split()
     {
+        // No more entries than commas and one: the list is sized once.
+        int commas = 0;
+        for (const char *c = at; (c = static_cast<const char *>(std::memchr(c, ',', size_t(end - c)))); ++c)
+            ++commas;
+        entries.reserve(commas + 1);
         while (at < end)
             step();
         flush();
@@ -233,14 +239,27 @@ bool numbers(QStringView arguments, int count, int *out)
     return n == count;
 }
 
+// Whether the entry starts with n at signs; most entries start with none,
+// which this tells without a call into Qt.
+bool startsWithAts(const QString &entry, int n)
+{
+    if (entry.size() < n)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        if (entry.at(i) != QLatin1Char('@'))
+            return false;
+    }
+    return true;
+}
+
 enum class Form { Text, Typed, Serialised };
 
 QVariant interpret(const QString &entry, Form *form)
 {
     *form = Form::Text;
-    if (!entry.startsWith(QLatin1Char('@')))
+    if (!startsWithAts(entry, 1))
         return entry;
-    if (entry.startsWith(QLatin1String("@@")))
+    if (startsWithAts(entry, 2))
         return entry.mid(1);
     *form = Form::Typed;
     if (!argumentsOf(entry, QLatin1String("@Variant")).isNull() || !argumentsOf(entry, QLatin1String("@DateTime")).isNull()) {
@@ -281,11 +300,11 @@ QVariant ValueDecoder::decode(const char *begin, const char *end, TextDecoder &t
         return value;
     }
     const bool typed = std::any_of(entries.cbegin(), entries.cend(), [](const QString &entry) {
-        return entry.startsWith(QLatin1Char('@')) && !entry.startsWith(QLatin1String("@@"));
+        return startsWithAts(entry, 1) && !startsWithAts(entry, 2);
     });
     if (!typed) {
         for (QString &entry : entries) {
-            if (entry.startsWith(QLatin1Char('@')))
+            if (startsWithAts(entry, 1))
                 entry.remove(0, 1);
         }
         return entries;
