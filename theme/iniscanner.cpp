@@ -34,7 +34,7 @@ IniScanner::IniScanner(const QByteArray &data)
     const quint32 size = quint32(data.size());
     // A byte-order mark in front of the first line does not keep it from
     // being a section header; a key keeps it as part of its name.
-    const quint32 mark = size >= 3 && std::memcmp(bytes, "\xef\xbb\xbf", 3) == 0 ? 3 : 0;
+    const quint32 mark = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
     quint32 at = 0;
     sectionList.append(Section{0, 0, 0});
     // Most files are a few lines, which a list sized once holds; a larger one

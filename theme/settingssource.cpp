@@ -3,6 +3,8 @@
 #include "ininame.h"
 #include "settingsdialect.h"
 
+#include <algorithm>
+
 namespace {
 
 // Names are hashed code unit by code unit, so that a plain key's hash comes
@@ -224,15 +226,13 @@ int SettingsSource::firstDescendant(int group) const
 
 bool SettingsSource::blocked(int group, const QString &key) const
 {
-    int known = 0;
-    while (known < firstDescendants.size() && firstDescendants.at(known).first != group)
-        ++known;
-    if (known == firstDescendants.size())
-        firstDescendants.append(qMakePair(group, firstDescendant(group)));
-    else if (firstDescendants.at(known).second >= 0 && parsed.at(firstDescendants.at(known).second))
-        firstDescendants[known].second = firstDescendant(group);
-    const int first = firstDescendants.at(known).second;
-    return first >= 0 && compareSlashed(groupName(first), key) <= 0;
+    auto cached = std::find_if(firstDescendants.begin(), firstDescendants.end(),
+                               [group](const std::pair<int, int> &known) { return known.first == group; });
+    if (cached == firstDescendants.end())
+        cached = firstDescendants.insert(cached, {group, firstDescendant(group)});
+    else if (cached->second >= 0 && parsed.at(cached->second))
+        cached->second = firstDescendant(group);
+    return cached->second >= 0 && compareSlashed(groupName(cached->second), key) <= 0;
 }
 
 int SettingsSource::target(const QString &key) const

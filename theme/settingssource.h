@@ -7,8 +7,10 @@
 
 #include <QString>
 #include <QVariant>
-#include <QPair>
 #include <QVector>
+
+#include <utility>
+#include <vector>
 
 // One INI file and the look-up QSettings makes in it. QSettings reads a
 // section's keys only when a look-up first reaches it, and which section a
@@ -67,7 +69,7 @@ private:
     KeyIndex keys;
     // The descendant that sorts first, per group a look-up asked about: a
     // few groups, so a list.
-    mutable QVector<QPair<int, int>> firstDescendants;
+    mutable std::vector<std::pair<int, int>> firstDescendants;
 };
 
 #endif

@@ -239,27 +239,14 @@ bool numbers(QStringView arguments, int count, int *out)
     return n == count;
 }
 
-// Whether the entry starts with n at signs; most entries start with none,
-// which this tells without a call into Qt.
-bool startsWithAts(const QString &entry, int n)
-{
-    if (entry.size() < n)
-        return false;
-    for (int i = 0; i < n; ++i) {
-        if (entry.at(i) != QLatin1Char('@'))
-            return false;
-    }
-    return true;
-}
-
 enum class Form { Text, Typed, Serialised };
 
 QVariant interpret(const QString &entry, Form *form)
 {
     *form = Form::Text;
-    if (!startsWithAts(entry, 1))
+    if (!entry.startsWith(QLatin1Char('@')))
         return entry;
-    if (startsWithAts(entry, 2))
+    if (entry.startsWith(QLatin1String("@@")))
         return entry.mid(1);
     *form = Form::Typed;
     if (!argumentsOf(entry, QLatin1String("@Variant")).isNull() || !argumentsOf(entry, QLatin1String("@DateTime")).isNull()) {
@@ -300,11 +287,11 @@ QVariant ValueDecoder::decode(const char *begin, const char *end, TextDecoder &t
         return value;
     }
     const bool typed = std::any_of(entries.cbegin(), entries.cend(), [](const QString &entry) {
-        return startsWithAts(entry, 1) && !startsWithAts(entry, 2);
+        return entry.startsWith(QLatin1Char('@')) && !entry.startsWith(QLatin1String("@@"));
     });
     if (!typed) {
         for (QString &entry : entries) {
-            if (startsWithAts(entry, 1))
+            if (entry.startsWith(QLatin1Char('@')))
                 entry.remove(0, 1);
         }
         return entries;
