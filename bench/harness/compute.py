@@ -13,7 +13,7 @@ FILTER_EXTRA_INSTRUCTIONS_MAX = 5
 RECORD_ANSWER_NS_MAX = 100.0
 RELOAD_RATIO_MAX = 1.5
 # An unchanged reload is the theme's own reading of its files, about 0.3 M
-# instructions under Qt 5, whatever the number of widgets: across 1 to 1000
+# instructions, whatever the number of widgets: across 1 to 1000
 # more widgets it may vary by 5 %. The heap of a larger window alone moves it
 # by about 2 % (malloc's own cost); work per widget, even one event each,
 # would be more than 30 %.
@@ -227,9 +227,7 @@ def application_figures(apps):
 def reload_widget_targets(result, prefix, widgets):
     if widgets is None:
         return
-    # The figure of about 0.3 M is Qt 5's; Qt 6's loaders cost more.
-    if not prefix:
-        result["reload widgets"] = verdict(widgets["unchanged largest"], RELOAD_UNCHANGED_INSTRUCTIONS_MAX)
+    result[prefix + "reload widgets"] = verdict(widgets["unchanged largest"], RELOAD_UNCHANGED_INSTRUCTIONS_MAX)
     result[prefix + "reload widgets spread"] = verdict(widgets["unchanged spread"], RELOAD_WIDGETS_SPREAD_MAX)
 
 

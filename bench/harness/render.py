@@ -158,13 +158,11 @@ def extra_target_rows(figures, prefix):
     rows = []
     widgets = figures["reload widgets"][prefix]
     if widgets:
-        absolute = targets.get(prefix + "reload widgets")
         rows.append(["reload of unchanged files with %s more widgets in the window, instructions (callgrind): the "
                      "largest" % ", ".join(widgets["counts"]), "**%s**" % fmt_int(widgets["unchanged largest"]),
                      "≤ %s (about 0.3 M: the theme's own reading of its files)" %
-                     fmt_int(RELOAD_UNCHANGED_INSTRUCTIONS_MAX) if absolute else
-                     "— (the figure of about 0.3 M is Qt 5's; the loaders cost more under Qt 6)",
-                     fmt_verdict(absolute, fmt_int) if absolute else "—"])
+                     fmt_int(RELOAD_UNCHANGED_INSTRUCTIONS_MAX),
+                     fmt_verdict(targets[prefix + "reload widgets"], fmt_int)])
         rows.append(["the same, largest ÷ smallest of the widget counts",
                      "**%s**" % fmt_ratio(widgets["unchanged spread"]), "≤ %s" % fmt_ratio(RELOAD_WIDGETS_SPREAD_MAX),
                      fmt_verdict(targets[prefix + "reload widgets spread"], fmt_ratio)])
