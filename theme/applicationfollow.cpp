@@ -8,16 +8,14 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QProxyStyle>
-#include <QScrollArea>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTabBar>
 #include <QVector>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/private/qiconloader_p.h>
 #include <QtWidgets/private/qapplication_p.h>
-#include <QtWidgets/private/qcombobox_p.h>
 #include <QtWidgets/private/qdockwidget_p.h>
-#include <QtWidgets/private/qscrollarea_p.h>
 #include <qpa/qwindowsysteminterface.h>
 
 namespace {
@@ -73,38 +71,57 @@ void followBackgrounds(const QVector<QPointer<QMdiArea>> &areas)
     }
 }
 
-// Sizes that widgets measured under the old fonts and keep when only a font
-// changes: a combo box its minimum size, a scroll area its widget's size
-// hint. Larger fonts still grow the layouts (the sizes are only a floor), but
-// smaller ones leave them as large as before. A calendar measures itself from
-// its buttons when it hears of a new style, and Qt tells the widgets of a new
-// style in no particular order: a calendar told before its buttons keeps
-// their old sizes.
+// Sizes that widgets measured under the old fonts or style and keep: a combo
+// box keeps its minimum size through a font change (larger fonts still grow
+// the layouts, as the size is only a floor, but smaller ones leave them as
+// large as before). Qt tells the widgets of a new style in no particular
+// order, and a calendar told before its buttons keeps their old sizes, as
+// does a layout told before its widgets. A tab bar sizes its close buttons
+// once, to the style's size, and lays its tabs out around them.
 struct MeasuredSizes
 {
     QVector<QPointer<QComboBox>> comboBoxes;
-    QVector<QPointer<QScrollArea>> scrollAreas;
     QVector<QPointer<QCalendarWidget>> calendars;
+    QVector<QPointer<QTabBar>> tabBars;
+    QVector<QPointer<QWidget>> tabButtons;
+    bool newStyle = false;
 
-    bool isEmpty() const { return comboBoxes.isEmpty() && scrollAreas.isEmpty() && calendars.isEmpty(); }
+    bool isEmpty() const
+    {
+        return !newStyle && comboBoxes.isEmpty() && calendars.isEmpty() && tabBars.isEmpty();
+    }
 };
+
+// The buttons on the tabs of `bar` that still have the size they were made
+// with (their size hint): a size the application gave a button stays.
+void appendButtonsAtHint(const QTabBar *bar, QVector<QPointer<QWidget>> *buttons)
+{
+    for (int tab = 0; tab < bar->count(); ++tab) {
+        for (const QTabBar::ButtonPosition side : {QTabBar::LeftSide, QTabBar::RightSide}) {
+            QWidget *button = bar->tabButton(tab, side);
+            if (button && button->size() == button->sizeHint())
+                buttons->append(button);
+        }
+    }
+}
 
 MeasuredSizes measuredSizes(bool newStyle)
 {
     MeasuredSizes sizes;
+    sizes.newStyle = newStyle;
     const QWidgetList widgets = QApplication::allWidgets();
     for (QWidget *widget : widgets) {
-        if (auto *calendar = qobject_cast<QCalendarWidget *>(widget)) {
-            if (newStyle)
-                sizes.calendars.append(calendar);
-        } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        if (auto *combo = qobject_cast<QComboBox *>(widget)) {
             sizes.comboBoxes.append(combo);
-        } else if (auto *area = qobject_cast<QScrollArea *>(widget)) {
-            // Only a copy of the hint: a size the application gave the
-            // scroll area's widget stays.
-            const auto *d = static_cast<QScrollAreaPrivate *>(QWidgetPrivate::get(area));
-            if (area->widget() && d->widgetSize.isValid() && d->widgetSize == area->widget()->sizeHint())
-                sizes.scrollAreas.append(area);
+        } else if (!newStyle) {
+            continue;
+        } else if (auto *calendar = qobject_cast<QCalendarWidget *>(widget)) {
+            sizes.calendars.append(calendar);
+        } else if (auto *bar = qobject_cast<QTabBar *>(widget)) {
+            const int buttons = sizes.tabButtons.size();
+            appendButtonsAtHint(bar, &sizes.tabButtons);
+            if (sizes.tabButtons.size() > buttons)
+                sizes.tabBars.append(bar);
         }
     }
     return sizes;
@@ -112,23 +129,27 @@ MeasuredSizes measuredSizes(bool newStyle)
 
 void measureAgain(const MeasuredSizes &sizes)
 {
-    for (QComboBox *combo : sizes.comboBoxes) {
-        if (!combo)
-            continue;
-        static_cast<QComboBoxPrivate *>(QWidgetPrivate::get(combo))->minimumSizeHint = QSize();
-        combo->updateGeometry();
+    for (QWidget *button : sizes.tabButtons) {
+        if (button)
+            button->resize(button->sizeHint());
     }
-    for (QScrollArea *area : sizes.scrollAreas) {
-        if (!area)
-            continue;
-        static_cast<QScrollAreaPrivate *>(QWidgetPrivate::get(area))->widgetSize = QSize();
-        area->updateGeometry();
-    }
-    for (QCalendarWidget *calendar : sizes.calendars) {
-        if (!calendar)
-            continue;
+    // Each measures itself again when told of the style once more.
+    const auto tellOfStyle = [](QWidget *widget) {
+        if (!widget)
+            return;
         QEvent styleChange(QEvent::StyleChange);
-        QCoreApplication::sendEvent(calendar, &styleChange);
+        QCoreApplication::sendEvent(widget, &styleChange);
+    };
+    for (QComboBox *combo : sizes.comboBoxes)
+        tellOfStyle(combo);
+    for (QCalendarWidget *calendar : sizes.calendars)
+        tellOfStyle(calendar);
+    for (QTabBar *bar : sizes.tabBars)
+        tellOfStyle(bar);
+    if (sizes.newStyle) {
+        const QWidgetList widgets = QApplication::allWidgets();
+        for (QWidget *widget : widgets)
+            widget->updateGeometry();
     }
 }
 
@@ -236,14 +257,15 @@ void ApplicationFollow::handOver(const FollowRules::Settings &before, const Foll
                                                                : QVector<QPointer<QMdiArea>>();
     const bool fontsMayChange = changes & (FollowRules::StyleChange | FollowRules::GeneralFontChange
                                            | FollowRules::ThemeAnswerChange);
-    const MeasuredSizes sizes = fontsMayChange ? measuredSizes(changes & FollowRules::StyleChange) : MeasuredSizes();
+    const bool newStyle = (changes & FollowRules::StyleChange) && followStyle;
+    const MeasuredSizes sizes = fontsMayChange ? measuredSizes(newStyle) : MeasuredSizes();
 
     // Qt takes the icon theme's name only once; an application's own
     // QIcon::setThemeName still wins.
     if (changes & FollowRules::IconThemeChange)
         QIconLoader::instance()->updateSystemTheme();
 
-    if ((changes & FollowRules::StyleChange) && followStyle) {
+    if (newStyle) {
         // An unknown name leaves the style as it is, and still this theme's.
         if (auto *proxy = innermostProxy(QApplicationPrivate::app_style))
             replaceBaseStyle(proxy, after.styleName);
@@ -252,12 +274,12 @@ void ApplicationFollow::handOver(const FollowRules::Settings &before, const Foll
         givenStyle = innermostStyle(QApplicationPrivate::app_style);
         styleHandedOver = true;
     }
-    if ((changes & FollowRules::GeneralFontChange) && followFont)
-        QApplication::setFont(after.systemFont);
 
     // A new general font drops every class font, and a new style takes some
     // from the theme again: those the application set come back, and small
     // and mini text follow while they are still the theme's.
+    if ((changes & FollowRules::GeneralFontChange) && followFont)
+        QApplication::setFont(after.systemFont);
     const FollowRules::ClassFonts fontsToSet =
         FollowRules::classFontsToSet(fontsBefore, classFonts(), before.smallFont, after.smallFont);
     for (const auto &entry : fontsToSet)

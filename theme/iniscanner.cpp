@@ -1,5 +1,7 @@
 #include "iniscanner.h"
 
+#include <cstring>
+
 namespace {
 
 bool isLineBreak(char c)
@@ -35,6 +37,12 @@ IniScanner::IniScanner(const QByteArray &data)
     const quint32 mark = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
     quint32 at = 0;
     sectionList.append(Section{0, 0, 0});
+    // Most files are a few lines, which a list sized once holds; a larger one
+    // grows its list as it goes, with no more room than the keys it has.
+    int lines = 0;
+    for (const char *c = bytes; lines < 256 && (c = static_cast<const char *>(std::memchr(c, '\n', size_t(bytes + size - c)))); ++c)
+        ++lines;
+    entryList.reserve(lines + 1);
 
     while (at < size) {
         const quint32 lineStart = at;

@@ -7,6 +7,27 @@
 
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Most files hold no "@" at all, which one memchr over the file tells.
+bool holdsSerialisedValue(const QByteArray &data)
+{
+    const char *at = data.constData();
+    const char *const end = at + data.size();
+    while ((at = static_cast<const char *>(std::memchr(at, '@', size_t(end - at))))) {
+        ++at;
+        const size_t left = size_t(end - at);
+        if ((left >= 8 && std::memcmp(at, "Variant(", 8) == 0) || (left >= 9 && std::memcmp(at, "DateTime(", 9) == 0))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 SettingsFile::SettingsFile(const QString &path) : SettingsFile(QStringList{path})
 {
 }
@@ -52,9 +73,15 @@ void SettingsFile::endGroup()
         groupPrefix.chop(group.size() + 1);
 }
 
-QString SettingsFile::fullKey(const QString &key) const
+const QString &SettingsFile::fullKey(const QString &key) const
 {
-    return groupPrefix + IniName::normalized(key);
+    // One text for every look-up, which keeps its room: it is copied into,
+    // never shared.
+    const QString name = IniName::normalized(key);
+    lookedUp.resize(0);
+    lookedUp.append(groupPrefix.constData(), groupPrefix.size());
+    lookedUp.append(name.constData(), name.size());
+    return lookedUp;
 }
 
 QVariant SettingsFile::value(const QString &key, const QVariant &defaultValue) const
@@ -62,7 +89,7 @@ QVariant SettingsFile::value(const QString &key, const QVariant &defaultValue) c
     // QSettings answers nothing at all for an empty key.
     if (key.isEmpty())
         return QVariant();
-    const QString full = fullKey(key);
+    const QString &full = fullKey(key);
     for (const auto &source : sources) {
         const int entry = source->lookUp(full);
         if (entry < 0)
@@ -84,12 +111,18 @@ QVector<SettingsFile::FileStatus> SettingsFile::fileStatuses() const
     return statuses;
 }
 
+bool SettingsFile::mentionsSerialisedValues() const
+{
+    return std::any_of(sources.cbegin(), sources.cend(),
+                       [](const auto &source) { return holdsSerialisedValue(source->contents()); });
+}
+
 SettingsFile::KeyOrigin SettingsFile::origin(const QString &key) const
 {
     KeyOrigin origin;
     if (key.isEmpty())
         return origin;
-    const QString full = fullKey(key);
+    const QString &full = fullKey(key);
     for (const auto &source : sources) {
         const int entry = source->peek(full);
         if (entry < 0)

@@ -59,6 +59,9 @@ public:
     };
     // One per file, in look-up order.
     QVector<FileStatus> fileStatuses() const;
+    // Whether a file read holds "@Variant(" or "@DateTime(" anywhere, so that
+    // a key may hold a value that counts as absent.
+    bool mentionsSerialisedValues() const;
 
     struct KeyOrigin
     {
@@ -70,7 +73,7 @@ public:
     KeyOrigin origin(const QString &key) const;
 
 private:
-    QString fullKey(const QString &key) const;
+    const QString &fullKey(const QString &key) const;
 
     // Each file keeps the state of QSettings' lazy look-up, which value()
     // advances.
@@ -78,6 +81,7 @@ private:
     QStringList groups;
     // The groups joined, each followed by a slash.
     QString groupPrefix;
+    mutable QString lookedUp;
 };
 
 #endif

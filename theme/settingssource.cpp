@@ -3,11 +3,30 @@
 #include "ininame.h"
 #include "settingsdialect.h"
 
+#include <algorithm>
+
 namespace {
 
-uint hashOf(QStringView text)
+// Names are hashed code unit by code unit, so that a plain key's hash comes
+// from its bytes without building its text (KeyIndex mixes the bits).
+constexpr uint hashSeed = 2166136261U;
+
+uint hashUnit(uint hash, char16_t unit)
 {
-    return uint(qHash(text));
+    return (hash ^ unit) * 16777619U;
+}
+
+uint hashOf(QStringView text, uint hash = hashSeed)
+{
+    for (const QChar c : text)
+        hash = hashUnit(hash, c.unicode());
+    return hash;
+}
+
+// The code unit of a byte of a plain key: a backslash is the group separator.
+char16_t plainUnit(char c)
+{
+    return c == '\\' ? u'/' : char16_t(uchar(c));
 }
 
 // How name + "/" compares with text, code unit by code unit, as QString does.
@@ -123,7 +142,7 @@ QString SettingsSource::keyName(int entry) const
 }
 
 // The key's bytes without surrounding blanks when they are plain ASCII
-// that no rule of either Qt changes.
+// that no rule of either Qt changes but a backslash's.
 bool SettingsSource::plainKey(int entry, const char **begin, const char **end) const
 {
     const IniScanner::Entry &e = scan.entries().at(entry);
@@ -134,7 +153,7 @@ bool SettingsSource::plainKey(int entry, const char **begin, const char **end) c
     while (last > first && (last[-1] == ' ' || last[-1] == '\t'))
         --last;
     for (const char *c = first; c < last; ++c) {
-        if (*c <= ' ' || *c >= 0x7f || *c == '%' || *c == '\\')
+        if (*c <= ' ' || *c >= 0x7f || *c == '%')
             return false;
     }
     *begin = first;
@@ -152,10 +171,15 @@ void SettingsSource::fullKey(int entry, QString *key) const
     }
     const char *begin;
     const char *end;
-    if (plainKey(entry, &begin, &end))
-        key->append(QLatin1String(begin, int(end - begin)));
-    else
+    if (!plainKey(entry, &begin, &end)) {
         key->append(keyName(entry));
+        return;
+    }
+    const int start = int(key->size());
+    key->append(QLatin1String(begin, int(end - begin)));
+    QChar *const units = key->data() + start;
+    for (int i = 0; i < int(end - begin); ++i)
+        units[i] = QChar(plainUnit(begin[i]));
 }
 
 bool SettingsSource::hasKey(int entry, QStringView key) const
@@ -169,9 +193,15 @@ bool SettingsSource::hasKey(int entry, QStringView key) const
     }
     const char *begin;
     const char *end;
-    if (plainKey(entry, &begin, &end))
-        return QLatin1String(begin, int(end - begin)) == key;
-    return keyName(entry) == key;
+    if (!plainKey(entry, &begin, &end))
+        return keyName(entry) == key;
+    if (key.size() != end - begin)
+        return false;
+    for (const QChar c : key) {
+        if (c.unicode() != plainUnit(*begin++))
+            return false;
+    }
+    return true;
 }
 
 int SettingsSource::firstDescendant(int group) const
@@ -196,10 +226,13 @@ int SettingsSource::firstDescendant(int group) const
 
 bool SettingsSource::blocked(int group, const QString &key) const
 {
-    auto cached = firstDescendants.find(group);
-    if (cached == firstDescendants.end() || (cached.value() >= 0 && parsed.at(cached.value())))
-        cached = firstDescendants.insert(group, firstDescendant(group));
-    return cached.value() >= 0 && compareSlashed(groupName(cached.value()), key) <= 0;
+    auto cached = std::find_if(firstDescendants.begin(), firstDescendants.end(),
+                               [group](const std::pair<int, int> &known) { return known.first == group; });
+    if (cached == firstDescendants.end())
+        cached = firstDescendants.insert(cached, {group, firstDescendant(group)});
+    else if (cached->second >= 0 && parsed.at(cached->second))
+        cached->second = firstDescendant(group);
+    return cached->second >= 0 && compareSlashed(groupName(cached->second), key) <= 0;
 }
 
 int SettingsSource::target(const QString &key) const
@@ -218,13 +251,33 @@ int SettingsSource::target(const QString &key) const
 void SettingsSource::parse(int group)
 {
     parsed[group] = true;
+    uint prefix = hashSeed;
+    if (group != 0)
+        prefix = hashUnit(hashOf(groupName(group)), u'/');
     QString key;
     const QVector<IniScanner::Section> &sections = scan.sections();
     for (int span = firstSpan.at(group); span >= 0; span = nextSpan.at(span)) {
         const quint32 end = scan.endEntry(span);
         for (quint32 entry = sections.at(span).firstEntry; entry < end; ++entry) {
-            fullKey(int(entry), &key);
-            keys.insert(hashOf(key), int(entry), [&](int other) { return hasKey(other, key); });
+            // A key's text is built only when another has its hash.
+            bool built = false;
+            const char *begin;
+            const char *stop;
+            uint hash = prefix;
+            if (plainKey(int(entry), &begin, &stop)) {
+                for (; begin < stop; ++begin)
+                    hash = hashUnit(hash, plainUnit(*begin));
+            } else {
+                fullKey(int(entry), &key);
+                built = true;
+                hash = hashOf(key);
+            }
+            keys.insert(hash, int(entry), [&](int other) {
+                if (!built)
+                    fullKey(int(entry), &key);
+                built = true;
+                return hasKey(other, key);
+            });
         }
     }
 }

@@ -5,10 +5,12 @@
 #include "keyindex.h"
 #include "regularfile.h"
 
-#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVector>
+
+#include <utility>
+#include <vector>
 
 // One INI file and the look-up QSettings makes in it. QSettings reads a
 // section's keys only when a look-up first reaches it, and which section a
@@ -65,8 +67,9 @@ private:
     QVector<bool> parsed;
     KeyIndex groups;
     KeyIndex keys;
-    // The descendant that sorts first, per group a look-up asked about.
-    mutable QHash<int, int> firstDescendants;
+    // The descendant that sorts first, per group a look-up asked about: a
+    // few groups, so a list.
+    mutable std::vector<std::pair<int, int>> firstDescendants;
 };
 
 #endif

@@ -1,6 +1,5 @@
 #include "themelog.h"
 
-#include "regularfile.h"
 #include "settingsdescription.h"
 
 #include <QDateTime>
@@ -15,25 +14,6 @@ Q_LOGGING_CATEGORY(zelReloadLog, "zel.theme.reload", QtWarningMsg)
 Q_LOGGING_CATEGORY(zelTrayLog, "zel.theme.tray", QtWarningMsg)
 
 namespace ThemeLog {
-
-namespace {
-
-// Whether "@Variant(" or "@DateTime(" occurs anywhere in `data`. Most files
-// hold no "@" at all, which one memchr over the file tells.
-bool holdsSerialisedValue(const QByteArray &data)
-{
-    const char *at = data.constData();
-    const char *const end = at + data.size();
-    while ((at = static_cast<const char *>(std::memchr(at, '@', size_t(end - at))))) {
-        ++at;
-        const size_t left = size_t(end - at);
-        if ((left >= 8 && std::memcmp(at, "Variant(", 8) == 0) || (left >= 9 && std::memcmp(at, "DateTime(", 9) == 0))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 void warnOnce(const QLoggingCategory &category, const QString &message)
 {
@@ -55,7 +35,6 @@ void warnOnce(const QLoggingCategory &category, const QString &message)
 bool filesRead(const SettingsFile &file)
 {
     const bool debug = zelSettingsLog().isDebugEnabled();
-    bool serialised = false;
     const QVector<SettingsFile::FileStatus> statuses = file.fileStatuses();
     for (const SettingsFile::FileStatus &status : statuses) {
         switch (status.state) {
@@ -64,11 +43,6 @@ bool filesRead(const SettingsFile &file)
                 qCDebug(zelSettingsLog).noquote()
                     << "read" << status.path << status.size << "bytes, modified"
                     << QFileInfo(status.path).lastModified().toString(Qt::ISODateWithMs);
-            }
-            // The reader does not keep its bytes; a second read of a file
-            // this small costs far less than an origin per key.
-            if (!debug && !serialised && status.size > 0) {
-                serialised = holdsSerialisedValue(RegularFile::read(status.path, SettingsFile::maximumFileSize).data);
             }
             break;
         case SettingsFile::FileState::Missing:
@@ -87,7 +61,9 @@ bool filesRead(const SettingsFile &file)
         }
         }
     }
-    return debug || serialised;
+    // Origins are looked up only where a value may be passed over: a file
+    // mentioning none costs one scan of its bytes instead of an origin per key.
+    return debug || file.mentionsSerialisedValues();
 }
 
 QVariant keyRead(bool traced, const SettingsFile &file, QLatin1String group, const QString &key, const QVariant &value)

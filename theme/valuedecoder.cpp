@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -67,6 +68,11 @@ public:
 
     QStringList split()
     {
+        // No more entries than commas and one: the list is sized once.
+        int commas = 0;
+        for (const char *c = at; (c = static_cast<const char *>(std::memchr(c, ',', size_t(end - c)))); ++c)
+            ++commas;
+        entries.reserve(commas + 1);
         while (at < end)
             step();
         flush();

@@ -15,7 +15,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCommandLinkButton>
+#include <QColumnView>
+#include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QFontComboBox>
+#include <QKeySequenceEdit>
 #include <QDial>
 #include <QDialogButtonBox>
 #include <QDockWidget>
@@ -31,6 +36,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -40,6 +46,11 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QStringListModel>
+#include <QTabBar>
+#include <QUndoStack>
+#include <QUndoView>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -87,7 +98,13 @@ public:
     Gallery()
     {
         setObjectName(QStringLiteral("QMainWindow"));
-        menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("Open"));
+        QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+        file->addAction(QStringLiteral("Open"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+        file->addAction(QStringLiteral("A longer entry"))->setCheckable(true);
+        file->addSeparator();
+        file->addMenu(QStringLiteral("Recent"))->addAction(QStringLiteral("One"));
+        file->addAction(QStringLiteral("Quit"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+        popup = file;
         menuBar()->addMenu(QStringLiteral("&Edit"));
         menuBar()->setObjectName(QStringLiteral("QMenuBar"));
         QToolBar *tools = addToolBar(QStringLiteral("Tools"));
@@ -193,10 +210,46 @@ public:
         add(lcd, "QLCDNumber");
         add(new QDial, "QDial");
         add(new QLabel(QStringLiteral("Label text")), "QLabel");
+        add(new QLabel(QStringLiteral("<h3>Rich</h3> label <i>text</i>")), "RichLabel");
+        auto *fontCombo = new QFontComboBox;
+        fontCombo->setCurrentFont(QFont(QStringLiteral("DejaVu Sans")));
+        add(fontCombo, "QFontComboBox");
+        add(new QKeySequenceEdit(QKeySequence(QStringLiteral("Ctrl+K"))), "QKeySequenceEdit");
+        auto *dateEdit = new QDateEdit(QDate(2024, 3, 14));
+        dateEdit->setCalendarPopup(true);
+        add(dateEdit, "QDateEdit");
+        auto *doubleSpin = new QDoubleSpinBox;
+        doubleSpin->setValue(2.5);
+        add(doubleSpin, "QDoubleSpinBox");
+        auto *model = new QStringListModel({QStringLiteral("Column one"), QStringLiteral("Column two")}, this);
+        auto *columns = new QColumnView;
+        columns->setModel(model);
+        add(columns, "QColumnView");
+        auto *icons = new QListWidget;
+        icons->setViewMode(QListView::IconMode);
+        icons->addItems({QStringLiteral("Icon one"), QStringLiteral("Icon two")});
+        add(icons, "IconList");
+        auto *tabBar = new QTabBar;
+        tabBar->setTabsClosable(true);
+        tabBar->addTab(QStringLiteral("Closable tab"));
+        tabBar->addTab(QStringLiteral("Other"));
+        add(tabBar, "QTabBar");
+        auto *undo = new QUndoView(new QUndoStack(this));
+        undo->setEmptyLabel(QStringLiteral("Nothing done"));
+        add(undo, "QUndoView");
+        auto *splitter = new QSplitter;
+        splitter->addWidget(new QLabel(QStringLiteral("Split one")));
+        splitter->addWidget(new QLabel(QStringLiteral("Split two")));
+        add(splitter, "QSplitter");
+        auto *frame = new QLabel(QStringLiteral("Framed"));
+        frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+        add(frame, "QFrame");
 
         setCentralWidget(central);
         setFixedSize(1400, 900);
     }
+
+    QMenu *popup = nullptr;
 
     // The parts of two drawings that differ, by widget, leaving out the
     // widgets named in `left` and everything inside them.
@@ -225,12 +278,61 @@ public:
     }
 };
 
+// Delivers what the reload posted and what that posted in turn, as an event
+// loop does before it waits again: Qt 6's child palettes and fonts, the
+// theme's second pass over the widgets, the layouts that asks for. Each pass
+// takes one generation; the chain is a few deep.
+void deliverPosted()
+{
+    for (int generation = 0; generation < 8; ++generation)
+        QCoreApplication::sendPostedEvents();
+}
+
 QImage drawn(QWidget *window)
 {
     return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// The fresh start: draws the gallery under the settings in the files and saves it.
+// A popup menu as the person sees it when it opens; empty when it did not open.
+QImage drawnOpen(QMenu *menu)
+{
+    menu->popup(QPoint(40, 40));
+    if (!QTest::qWaitForWindowExposed(menu))
+        return QImage();
+    deliverPosted();
+    const QImage image = drawn(menu);
+    menu->hide();
+    return image;
+}
+
+// The desktop of the tests: it rewrites the settings and announces them, as
+// the desktop does, and waits for the theme's reload.
+class Desktop
+{
+public:
+    bool isReady() const
+    {
+        return theme && client.isConnected()
+            && QTest::qWaitFor([this] { return theme->settingsMonitor != nullptr; });
+    }
+
+    bool changeTo(const QByteArray &contents)
+    {
+        const int reloads = theme->reloadsRun;
+        if (!TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), contents))
+            return false;
+        client.setProperty(client.root(), property, "live");
+        return QTest::qWaitFor([&] { return theme->reloadsRun == reloads + 1; });
+    }
+
+private:
+    ZelPlatformTheme *theme = loadedTheme();
+    X11Client client;
+    xcb_atom_t property = client.atom(settingsPropertyName());
+};
+
+// The fresh start: draws the gallery, or its open menu, under the settings in
+// the files and saves it.
 int runFreshChild(int argc, char *argv[])
 {
     const QString output = qEnvironmentVariable("ZEL_LIVECHANGE_CHILD");
@@ -239,8 +341,47 @@ int runFreshChild(int argc, char *argv[])
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 2;
-    QCoreApplication::sendPostedEvents();
+    deliverPosted();
+    if (qEnvironmentVariableIsSet("ZEL_LIVECHANGE_MENU")) {
+        // Opened once before, as in the live application.
+        if (drawnOpen(window.popup).isNull())
+            return 2;
+        const QImage menu = drawnOpen(window.popup);
+        return !menu.isNull() && menu.save(output) ? 0 : 3;
+    }
     return drawn(&window).save(output) ? 0 : 3;
+}
+
+// The fresh start's drawing, by a child process; null if it failed.
+QImage drawnByFreshStart(bool menu)
+{
+    QTemporaryDir pictures;
+    if (!pictures.isValid())
+        return QImage();
+    const QString freshPath = pictures.filePath(QStringLiteral("fresh.png"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZEL_LIVECHANGE_CHILD"), freshPath);
+    if (menu)
+        environment.insert(QStringLiteral("ZEL_LIVECHANGE_MENU"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        qWarning("the fresh start failed: %s", child.readAllStandardError().constData());
+        return QImage();
+    }
+    return QImage(freshPath).convertToFormat(QImage::Format_RGB32);
+}
+
+// Keeps two drawings that differ for a look, named after the test row.
+void keep(const QImage &live, const QImage &fresh, const char *what)
+{
+    const QString kept = QDir::tempPath() + QLatin1String("/zel-livechange-")
+        + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))
+        + QLatin1Char('-') + QLatin1String(what);
+    live.save(kept + QLatin1String("-live.png"));
+    fresh.save(kept + QLatin1String("-fresh.png"));
+    qInfo("drawings kept in %s-{live,fresh}.png", qPrintable(kept));
 }
 
 } // namespace
@@ -255,16 +396,21 @@ public:
 private Q_SLOTS:
     void liveChangeEqualsFreshStart_data();
     void liveChangeEqualsFreshStart();
+    void openMenuEqualsFreshStart_data() { liveChangeEqualsFreshStart_data(); }
+    void openMenuEqualsFreshStart();
+    void sizesOfTheApplicationStay();
 };
 
 void tst_LiveChange::liveChangeEqualsFreshStart_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
-    // Rich text keeps the link colour of the palette it was parsed under, and
-    // a graphics scene's text item the look of its scene's: see the README.
+    // Rich text keeps the link colour of the palette it was parsed under, a
+    // scene's text item the font it was made with, and a splitter the sizes
+    // of its parts, which are the person's: see the README.
     QTest::addColumn<QStringList>("left");
-    const QStringList documents{QStringLiteral("QTextBrowser"), QStringLiteral("QGraphicsView")};
+    const QStringList documents{QStringLiteral("QTextBrowser"), QStringLiteral("QGraphicsView"),
+                                QStringLiteral("QSplitter")};
     QTest::newRow("dark sans to light serif")
         << settings("Fusion", "DejaVu Sans,10,-1,5,50,0,0,0,0,0", darkRoles())
         << settings("Fusion", "DejaVu Serif,12,-1,5,50,0,0,0,0,0", lightRoles()) << documents;
@@ -292,54 +438,84 @@ void tst_LiveChange::liveChangeEqualsFreshStart()
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     QFETCH(QStringList, left);
-    ZelPlatformTheme *theme = loadedTheme();
-    QVERIFY(theme);
-    X11Client client;
-    QVERIFY(client.isConnected());
-    const xcb_atom_t property = client.atom(settingsPropertyName());
-    QTRY_VERIFY(theme->settingsMonitor);
+    Desktop desktop;
+    QVERIFY(desktop.isReady());
 
     // The application's state as a start under `before` leaves it.
-    const auto reloadWith = [&](const QByteArray &contents) {
-        const int reloads = theme->reloadsRun;
-        QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), contents));
-        client.setProperty(client.root(), property, "live");
-        QTRY_COMPARE(theme->reloadsRun, reloads + 1);
-    };
-    reloadWith(before);
+    QVERIFY(desktop.changeTo(before));
     {
         Gallery window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        reloadWith(after);
-        // What the reload posted: Qt 6's child palettes, the MDI backgrounds.
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents();
+        QVERIFY(desktop.changeTo(after));
+        deliverPosted();
         const QImage live = drawn(&window);
-
-        QTemporaryDir pictures;
-        QVERIFY(pictures.isValid());
-        const QString freshPath = pictures.filePath(QStringLiteral("fresh.png"));
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("ZEL_LIVECHANGE_CHILD"), freshPath);
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), QStringList());
-        QVERIFY(child.waitForFinished(60000));
-        QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
-        const QImage fresh(freshPath);
+        const QImage fresh = drawnByFreshStart(false);
         QVERIFY(!fresh.isNull());
 
         const QStringList differing = Gallery::differences(live, fresh, &window, left);
         if (!differing.isEmpty()) {
-            const QString kept = QDir::tempPath() + QLatin1String("/zel-livechange-")
-                + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
-            live.save(kept + QLatin1String("-live.png"));
-            fresh.save(kept + QLatin1String("-fresh.png"));
-            qInfo("differing: %s; drawings kept in %s-{live,fresh}.png", qPrintable(differing.join(QStringLiteral(", "))), qPrintable(kept));
+            qInfo("differing: %s", qPrintable(differing.join(QStringLiteral(", "))));
+            keep(live, fresh, "window");
         }
         QCOMPARE(differing, QStringList());
     }
+}
+
+// A menu measures its entries when it first opens: opened before the change
+// and again after it, it looks as in a fresh start.
+void tst_LiveChange::openMenuEqualsFreshStart()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    Desktop desktop;
+    QVERIFY(desktop.isReady());
+    // The application's state as a start under `before` leaves it.
+    QVERIFY(desktop.changeTo(before));
+    Gallery window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!drawnOpen(window.popup).isNull());
+    QVERIFY(desktop.changeTo(after));
+    deliverPosted();
+    const QImage live = drawnOpen(window.popup);
+    QVERIFY(!live.isNull());
+    const QImage fresh = drawnByFreshStart(true);
+    QVERIFY(!fresh.isNull());
+    if (live != fresh)
+        keep(live, fresh, "menu");
+    QCOMPARE(live.size(), fresh.size());
+    QVERIFY(live == fresh);
+}
+
+// What the live change measures again is only what Qt measured: a tab button
+// the application sized keeps its size through a new style and font.
+void tst_LiveChange::sizesOfTheApplicationStay()
+{
+    Desktop desktop;
+    QVERIFY(desktop.isReady());
+    QVERIFY(desktop.changeTo(settings("Windows", "DejaVu Serif,12,-1,5,50,0,0,0,0,0", darkRoles())));
+
+    QTabBar bar;
+    bar.setTabsClosable(true);
+    bar.addTab(QStringLiteral("Own button"));
+    bar.addTab(QStringLiteral("Qt's button"));
+    auto *own = new QPushButton(QStringLiteral("x"));
+    bar.setTabButton(0, QTabBar::RightSide, own);
+    own->resize(37, 11);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QWidget *given = bar.tabButton(1, QTabBar::RightSide);
+    QVERIFY(given);
+    QCOMPARE(given->size(), given->sizeHint());
+    const QSize givenBefore = given->size();
+
+    QVERIFY(desktop.changeTo(settings("Fusion", "DejaVu Sans,9,-1,5,50,0,0,0,0,0", lightRoles())));
+    deliverPosted();
+    QCOMPARE(own->size(), QSize(37, 11));
+    // The one Qt made takes the new style's size.
+    QCOMPARE(given->size(), given->sizeHint());
+    QVERIFY(given->size() != givenBefore);
 }
 
 int main(int argc, char *argv[])
