@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QMdiArea>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabBar>
@@ -152,6 +153,41 @@ void measureAgain(const MeasuredSizes &sizes)
     }
 }
 
+// The proxy nearest to the style the theme gave, when the application wraps
+// it in proxies of its own.
+QProxyStyle *innermostProxy(QStyle *style)
+{
+    auto *proxy = qobject_cast<QProxyStyle *>(style);
+    while (proxy) {
+        auto *inner = qobject_cast<QProxyStyle *>(proxy->baseStyle());
+        if (!inner)
+            break;
+        proxy = inner;
+    }
+    return proxy;
+}
+
+// An application's proxy made without a base style of its own wraps the style
+// Qt made from the theme's names: the proxy stays the application's, and the
+// style inside it follows the desktop. Qt switches the application's style
+// only to another style object, unpolishing every widget with the outgoing
+// one: it is told the old base is outgoing, and the proxy, now around the new
+// base, incoming.
+void replaceBaseStyle(QProxyStyle *proxy, const QString &styleName)
+{
+    QStyle *newBase = QStyleFactory::create(styleName);
+    if (!newBase)
+        return;
+    QStyle *oldBase = proxy->baseStyle();
+    // The proxy would delete its old base at once; Qt still needs it.
+    oldBase->setParent(nullptr);
+    proxy->setBaseStyle(newBase);
+    QStyle *outermost = QApplicationPrivate::app_style;
+    QApplicationPrivate::app_style = oldBase;
+    QApplication::setStyle(outermost);
+    delete oldBase;
+}
+
 } // namespace
 
 ApplicationFollow::ApplicationFollow(const QString &startupStyle)
@@ -164,8 +200,16 @@ const QStyle *ApplicationFollow::styleInUse()
     return QApplicationPrivate::app_style;
 }
 
-bool ApplicationFollow::isGivenStyle(const QStyle *style) const
+const QStyle *ApplicationFollow::innermostStyle(const QStyle *style)
 {
+    while (auto *proxy = qobject_cast<const QProxyStyle *>(style))
+        style = proxy->baseStyle();
+    return style;
+}
+
+bool ApplicationFollow::isGivenStyle(const QStyle *inUse) const
+{
+    const QStyle *style = innermostStyle(inUse);
     FollowRules::StyleFacts facts;
     facts.exists = style != nullptr;
     if (!facts.exists)
@@ -223,8 +267,11 @@ void ApplicationFollow::handOver(const FollowRules::Settings &before, const Foll
 
     if (newStyle) {
         // An unknown name leaves the style as it is, and still this theme's.
-        QApplication::setStyle(after.styleName);
-        givenStyle = QApplicationPrivate::app_style;
+        if (auto *proxy = innermostProxy(QApplicationPrivate::app_style))
+            replaceBaseStyle(proxy, after.styleName);
+        else
+            QApplication::setStyle(after.styleName);
+        givenStyle = innermostStyle(QApplicationPrivate::app_style);
         styleHandedOver = true;
     }
 

@@ -23,8 +23,13 @@ public:
     // The application's style, never made here: making it asks for hints.
     static const QStyle *styleInUse();
 
-    // Whether `style` is still the one this theme gave the application.
-    bool isGivenStyle(const QStyle *style) const;
+    // The style inside the application's proxies, or `style` itself when it
+    // is none.
+    static const QStyle *innermostStyle(const QStyle *style);
+
+    // Whether the style in use is still the one this theme gave the
+    // application, directly or inside a proxy of the application's.
+    bool isGivenStyle(const QStyle *inUse) const;
 
     // Applies what differs between `before` and `after`, and nothing when
     // nothing does: no new style, no font, no theme change.
@@ -32,7 +37,7 @@ public:
 
 private:
     // The style this theme handed over at its last reload.
-    QPointer<QStyle> givenStyle;
+    QPointer<const QStyle> givenStyle;
     bool styleHandedOver = false;
     QString startupStyleName;
     // Asked of the style factory once, the first time it is needed.

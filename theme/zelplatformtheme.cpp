@@ -287,7 +287,7 @@ bool ZelPlatformTheme::isInTabletStyle() const
     const QString override = QString::fromLocal8Bit(qgetenv("QT_STYLE_OVERRIDE"));
     const QStyle *style = ApplicationFollow::styleInUse();
     if (style && follow && !follow->isGivenStyle(style))
-        return ThemeRules::isTabletStyle(override, style->objectName());
+        return ThemeRules::isTabletStyle(override, ApplicationFollow::innermostStyle(style)->objectName());
     return ThemeRules::isTabletStyle(override, styleName);
 }
 

@@ -287,7 +287,7 @@ void tst_Reload::ownChoiceSurvivesReload_data()
 {
     QTest::addColumn<OwnChoice>("choice");
     QTest::newRow("nothing of its own: everything follows") << Nothing;
-    QTest::newRow("the application's proxy style") << ProxyStyle;
+    QTest::newRow("the application's proxy style, around a style it named") << ProxyStyle;
     QTest::newRow("the application's general font") << GeneralFont;
     QTest::newRow("the application's font for one class") << ClassFont;
     QTest::newRow("the application's small font") << SmallFont;
@@ -306,11 +306,14 @@ void tst_Reload::ownChoiceSurvivesReload()
 
     const QFont own(QStringLiteral("DejaVu Sans Mono"), 17);
     QPointer<QStyle> ownStyle;
+    QPointer<QStyle> ownBase;
     switch (choice) {
     case Nothing:
         break;
     case ProxyStyle:
-        ownStyle = new QProxyStyle(QStyleFactory::create(QStringLiteral("Windows")));
+        // Another style than the theme's: the application chose it.
+        ownBase = QStyleFactory::create(QStringLiteral("Fusion"));
+        ownStyle = new QProxyStyle(ownBase);
         QApplication::setStyle(ownStyle);
         // A new style makes Qt take the class fonts from its own theme again.
         QApplication::setFont(theme.smallFont, "QSmallFont");
@@ -343,6 +346,7 @@ void tst_Reload::ownChoiceSurvivesReload()
         // Still the application's, and alive: it holds the pointer.
         QVERIFY(ownStyle);
         QCOMPARE(QApplication::style(), ownStyle.data());
+        QCOMPARE(static_cast<QProxyStyle *>(ownStyle.data())->baseStyle(), ownBase.data());
         QVERIFY(ownStyle->pixelMetric(QStyle::PM_ButtonMargin) >= 0);
         QVERIFY(!theme.isInTabletStyle());
     } else {
@@ -369,10 +373,12 @@ void tst_Reload::ownChoiceSurvivesReload()
     // The theme's style, once handed over, is followed to the next one.
     QVERIFY(TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), "[Qt]\nstyle=Windows\n"));
     theme.reloadSettings();
-    if (choice == ProxyStyle)
+    if (choice == ProxyStyle) {
         QCOMPARE(QApplication::style(), ownStyle.data());
-    else
+        QCOMPARE(static_cast<QProxyStyle *>(ownStyle.data())->baseStyle(), ownBase.data());
+    } else {
         QCOMPARE(QApplication::style()->objectName(), QStringLiteral("windows"));
+    }
     QApplication::setStyle(QStringLiteral("Windows"));
 #endif
 }
