@@ -20,6 +20,8 @@ const struct {
     {"paletterc", "paletterc.changed"},
 };
 constexpr int fileCount = int(sizeof(fixtureFiles) / sizeof(fixtureFiles[0]));
+// The toolkit settings file, first in the table.
+constexpr int toolkitSettings = 0;
 
 // Encoded once, so that a swap inside a measured block costs only the renames.
 QByteArray installedPaths[fileCount];
@@ -78,6 +80,27 @@ void BenchHome::prepareForDirectTheme()
 bool BenchHome::isReady()
 {
     return ready;
+}
+
+bool BenchHome::growToolkitSettings(qint64 size, Filler filler)
+{
+    QFile file(QFile::decodeName(installedPaths[toolkitSettings]));
+    if (!ready || !file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray text = file.readAll();
+    if (filler == Filler::Keys)
+        text += "\n[Filler]\n";
+    for (int i = 0;; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        const QByteArray piece = filler == Filler::Keys ? QByteArray("key" + number + "=value " + number + "\n")
+                                                        : QByteArray("[s" + number + "]\nk=v\n");
+        if (text.size() + piece.size() > size)
+            break;
+        text += piece;
+    }
+    // Blank lines to the exact size: every line stays whole.
+    text += QByteArray(int(qMax<qint64>(0, size - text.size())), '\n');
+    return file.seek(0) && file.write(text) == text.size() && file.resize(text.size());
 }
 
 bool BenchHome::swapFiles()

@@ -2,6 +2,7 @@
 #define BENCHHOME_H
 
 #include <QString>
+#include <QtGlobal>
 
 // The isolated home of a benchmark process, holding a desktop's full set of
 // settings files (bench/fixtures) and, beside each, a changed twin.
@@ -18,6 +19,14 @@ public:
 
     // Whether prepare() installed every file; check it in initTestCase().
     static bool isReady();
+
+    // The shapes of filler a large toolkit settings file is given: many keys
+    // in one section, or many sections of one key each.
+    enum class Filler { Keys, Sections };
+
+    // Grows the installed toolkit settings file to `size` bytes with filler
+    // after its own sections, which it keeps; call after prepare().
+    static bool growToolkitSettings(qint64 size, Filler filler);
 
     // Exchanges every settings file with its twin, one rename each, so that the
     // next load finds all of them changed; the cost is a few system calls.

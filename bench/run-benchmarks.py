@@ -15,7 +15,14 @@ benchmarks on.
 - With --qt6-build, the probe built for Qt 6 the same way, under zel, Qt 6's
   generic theme, the bare plugin, qt6ct and Qt 6's gtk3 theme.
 - In-process: the QtTest benchmarks zel-bench-theme, zel-bench-filter and
-  zel-bench-reload, for wall time and under callgrind.
+  zel-bench-reload, for wall time and under callgrind; the reload also with
+  1, 100 and 1000 more widgets in its window.
+- The storm (zel-bench-storm): 200 announcements a second for 9 s from a
+  second process, under zel and generic, with the fixture files and with a
+  toolkit settings file just under the reader's limit; CPU time and longest
+  stall, and the theme's reloads under callgrind. With --qt6-build, the same
+  for the storm built for Qt 6, and the reload by the number of widgets, when
+  they are built.
 
 The work is in bench/harness: measuring, computing and rendering apart.
 --save-raw keeps the measured figures; --from-raw renders them again without
@@ -32,7 +39,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import apps, compute, machine, measure, render  # noqa: E402
+from harness import apps, compute, machine, measure, render, storm  # noqa: E402
 from harness.common import Build, Failure, log  # noqa: E402
 from harness.symbols import Symbols  # noqa: E402
 
@@ -70,7 +77,18 @@ def measure_all(args):
             raw["probe qt6"] = measure.measure_probe(qt6, qt6_symbols, pool, args.pairs, args.callgrind_runs,
                                                      measure.QT6_PROBE_THEMES, "Qt 6 probe")
         raw["in-process"] = measure.measure_in_process(build, pool, args.reload_rounds)
+        if qt6 and os.access(qt6.bench_reload, os.X_OK):
+            raw["reload qt6"] = measure.measure_reload_widgets(qt6)
+        elif qt6:
+            log("Qt 6 reload: %s is not built, left out" % qt6.bench_reload)
         raw["reader"] = measure.measure_reader(build, pool)
+        # Alone on the machine: the storm's stall is a wall-clock figure.
+        if args.storm_rounds > 0:
+            raw["storm"] = storm.measure_storm(build, symbols, args.storm_rounds)
+            if qt6 and storm.storm_built(qt6):
+                raw["storm qt6"] = storm.measure_storm(qt6, qt6_symbols, args.storm_rounds, "Qt 6 storm")
+            elif qt6:
+                log("Qt 6 storm: %s is not built, left out" % qt6.storm)
         if args.app_rounds > 0:
             if not os.access(QTDIAG, os.X_OK):
                 raise Failure("%s is missing: scripts/install-deps.sh --bench installs it" % QTDIAG)
@@ -93,6 +111,8 @@ def main():
     parser.add_argument("--pairs", type=int, default=40, help="wall-time runs of the probe per theme")
     parser.add_argument("--callgrind-runs", type=int, default=3, help="callgrind runs of the probe per theme")
     parser.add_argument("--reload-rounds", type=int, default=7, help="wall-time rounds of the reload benchmark")
+    parser.add_argument("--storm-rounds", type=int, default=3,
+                        help="runs of each storm per theme and settings file (0 leaves the storm out)")
     parser.add_argument("--app-rounds", type=int, default=30,
                         help="interleaved wall-time rounds of the real applications (0 leaves them out)")
     parser.add_argument("--app-callgrind-runs", type=int, default=3,

@@ -66,6 +66,7 @@ class Build:
         self.bench_filter = os.path.join(bench, "zel-bench-filter")
         self.bench_reload = os.path.join(bench, "zel-bench-reload")
         self.firstmap = os.path.join(bench, "zel-bench-firstmap")
+        self.storm = os.path.join(bench, "zel-bench-storm")
         self.plugin_path = os.path.join(self.dir, "plugins")
         self.plugin = os.path.join(self.plugin_path, "platformthemes", "libzelplatformtheme.so")
         self.bare_plugin_path = os.path.join(bench, "plugins")
@@ -81,7 +82,7 @@ class Build:
 
     def check(self, probe_only=False):
         programs = (self.probe,) if probe_only else (
-            self.probe, self.bench_theme, self.bench_filter, self.bench_reload, self.firstmap)
+            self.probe, self.bench_theme, self.bench_filter, self.bench_reload, self.firstmap, self.storm)
         for program in programs:
             if not os.access(program, os.X_OK):
                 fail("%s is not built" % program)

@@ -12,6 +12,17 @@ CONSTRUCTION_SHARE_MAX = 0.005
 FILTER_EXTRA_INSTRUCTIONS_MAX = 5
 RECORD_ANSWER_NS_MAX = 100.0
 RELOAD_RATIO_MAX = 1.5
+# An unchanged reload is the theme's own reading of its files, about 0.3 M
+# instructions, whatever the number of widgets: across 1 to 1000
+# more widgets it may vary by 5 %. The heap of a larger window alone moves it
+# by about 2 % (malloc's own cost); work per widget, even one event each,
+# would be more than 30 %.
+RELOAD_UNCHANGED_INSTRUCTIONS_MAX = 350000
+RELOAD_WIDGETS_SPREAD_MAX = 1.05
+# A client announcing 200 times a second costs the application at most twice
+# the generic theme's CPU time, and never freezes it for more than 50 ms.
+STORM_CPU_RATIO_MAX = 2.0
+STORM_STALL_MS_MAX = 50
 # Those of the real-application work.
 APP_DEFAULT_RATIO_MAX = 1.0
 APP_SAME_RATIO_TO_QT5CT_MAX = 0.99
@@ -155,6 +166,45 @@ def in_process_figures(inproc):
     }
 
 
+def reload_widget_figures(entry):
+    """The reload rows by the number of widgets added to the window, from the
+    in-process figures or a build's reload alone; None without them."""
+    by_widgets = entry.get("reload instructions by widgets") if entry else None
+    if not by_widgets:
+        return None
+    counts = sorted(by_widgets, key=int)
+    rows = [row for row in entry["reload rows"] if any("apply:" + row in by_widgets[count] for count in counts)]
+    figures = {row: {count: instructions(by_widgets[count]["apply:" + row])
+                     for count in counts if "apply:" + row in by_widgets[count]} for row in rows}
+    unchanged = figures[rows[0]]
+    return {"counts": counts, "rows": rows, "instructions": figures,
+            "unchanged largest": max(unchanged.values()),
+            "unchanged spread": max(unchanged.values()) / min(unchanged.values())}
+
+
+def storm_figures(storm):
+    """Medians of each file variant's storms, zel against generic, and what a
+    reload costs under callgrind."""
+    result = {"files": storm["files"], "rounds": len(storm["runs"]["%s|zel" % storm["files"][0]]),
+              "by files": {}}
+    for name in storm["files"]:
+        zel, generic = storm["runs"][name + "|zel"], storm["runs"][name + "|generic"]
+        entry = {
+            "toolkit bytes": zel[0]["toolkit bytes"],
+            "cpu": {"zel": summary([run["cpu ms"] for run in zel]),
+                    "generic": summary([run["cpu ms"] for run in generic])},
+            "stall": {"zel": summary([run["worst stall ms"] for run in zel]),
+                      "generic": summary([run["worst stall ms"] for run in generic])},
+            "reloads": summary([run["reloads"] for run in zel]),
+        }
+        entry["cpu ratio"] = entry["cpu"]["zel"]["median"] / entry["cpu"]["generic"]["median"]
+        inside = storm["reloads under callgrind"][name]
+        entry["instructions per reload"] = inside["total"] / inside["reloads"] if inside["reloads"] else 0
+        entry["callgrind"] = inside
+        result["by files"][name] = entry
+    return result
+
+
 def application_figures(apps):
     figures = {}
     for config, _ in apps["configurations"]:
@@ -174,8 +224,24 @@ def application_figures(apps):
     return figures
 
 
-def targets(probe, inproc, apps, qt6=None):
-    """Every target with its verdict, in the order the results show them."""
+def reload_widget_targets(result, prefix, widgets):
+    if widgets is None:
+        return
+    result[prefix + "reload widgets"] = verdict(widgets["unchanged largest"], RELOAD_UNCHANGED_INSTRUCTIONS_MAX)
+    result[prefix + "reload widgets spread"] = verdict(widgets["unchanged spread"], RELOAD_WIDGETS_SPREAD_MAX)
+
+
+def storm_targets(result, prefix, storm):
+    if storm is None:
+        return
+    for name, entry in storm["by files"].items():
+        result["%sstorm cpu|%s" % (prefix, name)] = verdict(entry["cpu ratio"], STORM_CPU_RATIO_MAX)
+        result["%sstorm stall|%s" % (prefix, name)] = verdict(entry["stall"]["zel"]["median"], STORM_STALL_MS_MAX)
+
+
+def targets(probe, inproc, apps, qt6=None, extra=None):
+    """Every target with its verdict, in the order the results show them.
+    extra: the reload by widgets and the storm, per Qt ("" and "qt6 ")."""
     result = {
         "startup": verdict(probe["ratio to generic"]["zel"], STARTUP_INSTRUCTION_RATIO_MAX),
         "startup without files": verdict(probe["ratio without files"], STARTUP_INSTRUCTION_RATIO_MAX),
@@ -197,6 +263,9 @@ def targets(probe, inproc, apps, qt6=None):
         result["qt6 to gtk3"] = verdict(qt6["zel to"]["gtk3"], 1.0)
         result["qt6 to bare"] = verdict(qt6["zel to bare"], PROBE_RATIO_TO_BARE_MAX)
         result["qt6 construction goal"] = verdict(qt6["construction share"], QT6_CONSTRUCTION_SHARE_GOAL)
+    for prefix, (widgets, storm) in (extra or {}).items():
+        reload_widget_targets(result, prefix, widgets)
+        storm_targets(result, prefix, storm)
     if apps is not None:
         for key, entry in apps.items():
             config, app = key.split("|")
@@ -212,5 +281,10 @@ def compute(raw):
     inproc = in_process_figures(raw["in-process"])
     apps = application_figures(raw["applications"]) if raw.get("applications") else None
     qt6 = probe_figures(raw["probe qt6"]) if raw.get("probe qt6") else None
+    widgets = {"": reload_widget_figures(raw["in-process"]), "qt6 ": reload_widget_figures(raw.get("reload qt6"))}
+    storms = {"": storm_figures(raw["storm"]) if raw.get("storm") else None,
+              "qt6 ": storm_figures(raw["storm qt6"]) if raw.get("storm qt6") else None}
+    extra = {prefix: (widgets[prefix], storms[prefix]) for prefix in ("", "qt6 ")}
     return {"probe": probe, "probe qt6": qt6, "in-process": inproc, "applications": apps,
-            "targets": targets(probe, inproc, apps, qt6)}
+            "reload widgets": widgets, "storm": storms,
+            "targets": targets(probe, inproc, apps, qt6, extra)}

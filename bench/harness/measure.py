@@ -35,6 +35,9 @@ RELOAD_ROWS = ("theme reload, unchanged files", "theme reload, changed files",
                "Qt alone: setStyle, setFont, theme change", "the notification alone")
 # The rows that share a process.
 RELOAD_GROUPS = (RELOAD_ROWS[:2], RELOAD_ROWS[2:])
+# Labels added to the reload's window (ZEL_BENCH_RELOAD_WIDGETS): an unchanged
+# reload must cost the same whatever the number of widgets.
+RELOAD_WIDGET_COUNTS = (1, 100, 1000)
 
 
 def callgrind_total(path):
@@ -67,7 +70,7 @@ def inclusive_costs(path, names):
     more than once (per source file of its inlined parts, and once more
     without its object); the largest entry is the function's own body with all
     it calls."""
-    output = run(["callgrind_annotate", "--inclusive=yes", "--threshold=100", path]).stdout
+    output = run(["callgrind_annotate", "--inclusive=yes", "--threshold=100", "--auto=no", path]).stdout
     costs = {name: 0 for name in names}
     for line in output.splitlines():
         match = _ANNOTATION_LINE.match(line)
@@ -83,9 +86,10 @@ def _annotated(path, inclusive):
     """Costs per function ({name: count}) and, of self costs, per object, from
     callgrind_annotate. The file a function's lines came from is dropped: an
     inclusive cost is the largest entry of the function (its whole body), a
-    self cost the sum of its entries."""
+    self cost the sum of its entries. The listing of the sources is left out:
+    its lines are source lines and calls, not functions."""
     output = run(["callgrind_annotate", "--inclusive=%s" % ("yes" if inclusive else "no"), "--threshold=100",
-                  path]).stdout
+                  "--auto=no", path]).stdout
     functions, objects = {}, {}
     for line in output.splitlines():
         match = _ANNOTATION_LINE.match(line)
@@ -95,7 +99,7 @@ def _annotated(path, inclusive):
         where = entry.rsplit(" [", 1)[1][:-1] if entry.endswith("]") else "?"
         name = re.sub(r"^[^:]*:(?!:)", "", annotation_name(entry), count=1)
         # A self-cost listing may carry the call count: "name (3x)".
-        name = re.sub(r" \(\d+x\)$", "", name)
+        name = re.sub(r" \([\d,]+x\)$", "", name)
         if inclusive:
             functions[name] = max(functions.get(name, 0), count)
         else:
@@ -137,6 +141,15 @@ def largest_inside(path, limit=BREAKDOWN_ROWS):
     rows = sorted(([name, count] for name, count in costs.items() if count < 0.9 * total),
                   key=lambda row: (-row[1], row[0]))
     return {"total": total, "functions": rows[:limit]}
+
+
+def largest_self(path, limit=BREAKDOWN_ROWS):
+    """The functions and shared objects with the largest self costs of a run,
+    which add up to its total."""
+    functions, objects = _annotated(path, False)
+    def ranked(costs):
+        return sorted(([name, count] for name, count in costs.items()), key=lambda row: (-row[1], row[0]))[:limit]
+    return {"total": callgrind_total(path), "functions": ranked(functions), "objects": ranked(objects)}
 
 
 class CallgrindPool:
@@ -338,7 +351,8 @@ def measure_in_process(build, pool, reload_rounds):
                 result.update(qtest(build.bench_reload, ["-median", "5"] + ["apply:" + row for row in order], env))
             reload_wall.append(result)
 
-        log("in-process: all of them under callgrind ...")
+        log("in-process: all of them under callgrind, the reload also with %s more widgets ..." %
+            ", ".join(str(count) for count in RELOAD_WIDGET_COUNTS))
         # A reload goes through the event loop and the server's notification,
         # whose batching varies a little from pass to pass: ten passes each.
         # The reload processes share the display's root window, so they run
@@ -348,11 +362,11 @@ def measure_in_process(build, pool, reload_rounds):
             for group in RELOAD_GROUPS:
                 result.update(qtest(build.bench_reload, ["-iterations", "10"] + ["apply:" + row for row in group],
                                     env, callgrind=True))
-            return result
+            return result, reload_instructions_by_widgets(build, env)
         jobs = [reloads] + [lambda: qtest(build.bench_theme, [], env, callgrind=True)] + \
                [(lambda kind=kind: qtest(build.bench_filter, rows(kind), env, callgrind=True)) for kind in FILTER_KINDS]
         results = pool.map(lambda job: job(), jobs)
-        reload_instr = results[0]
+        reload_instr, reload_widgets = results[0]
         theme_instr = results[1]
         filter_instr = {}
         for part in results[2:]:
@@ -364,7 +378,36 @@ def measure_in_process(build, pool, reload_rounds):
         "filter wall": filter_wall, "filter instructions": filter_instr,
         "reload wall": reload_wall, "reload instructions": reload_instr,
         "reload rows": list(RELOAD_ROWS),
+        "reload instructions by widgets": reload_widgets,
     }
+
+
+def reload_instructions_by_widgets(build, env):
+    """The theme's reload rows and Qt alone (each group in a process of its
+    own, as above) under callgrind, ten passes each, with more widgets in the
+    window: {count: QtTest results}. The runs go one after the other (they
+    share the root window)."""
+    by_widgets = {}
+    for count in RELOAD_WIDGET_COUNTS:
+        result = {}
+        for group in (RELOAD_GROUPS[0], RELOAD_ROWS[2:3]):
+            result.update(qtest(build.bench_reload, ["-iterations", "10"] + ["apply:" + row for row in group],
+                                dict(env, ZEL_BENCH_RELOAD_WIDGETS=str(count)), callgrind=True))
+        by_widgets[str(count)] = result
+    return by_widgets
+
+
+def measure_reload_widgets(build):
+    """The theme's reloads by the number of widgets alone, for a build whose
+    other in-process benchmarks are not run (the Qt 6 one)."""
+    home = Home(build)
+    try:
+        log("Qt %d reload: instructions with %s more widgets ..." % (
+            build.qt_major, ", ".join(str(count) for count in RELOAD_WIDGET_COUNTS)))
+        return {"qt major": build.qt_major, "reload rows": list(RELOAD_ROWS[:3]),
+                "reload instructions by widgets": reload_instructions_by_widgets(build, dict(home.base_env))}
+    finally:
+        home.remove()
 
 
 READER_SHAPES = ("keys", "sections")

@@ -4,7 +4,9 @@ seen) and the computed ones. Nothing here measures or computes a figure."""
 from .compute import (APP_DEFAULT_RATIO_MAX, APP_SAME_RATIO_TO_QT5CT_MAX, CONSTRUCTION_SHARE_GOAL,
                       QT6_CONSTRUCTION_SHARE_GOAL,
                       CONSTRUCTION_SHARE_MAX, FILTER_EXTRA_INSTRUCTIONS_MAX, RECORD_ANSWER_NS_MAX,
-                      RELOAD_RATIO_MAX, STARTUP_INSTRUCTION_RATIO_MAX, PROBE_RATIO_TO_BARE_MAX)
+                      RELOAD_RATIO_MAX, RELOAD_UNCHANGED_INSTRUCTIONS_MAX, RELOAD_WIDGETS_SPREAD_MAX,
+                      STARTUP_INSTRUCTION_RATIO_MAX, STORM_CPU_RATIO_MAX, STORM_STALL_MS_MAX,
+                      PROBE_RATIO_TO_BARE_MAX)
 
 
 def fmt_int(value):
@@ -78,7 +80,7 @@ def main_targets(doc, raw, figures):
     runs = len(raw["probe"]["instructions"]["zel"])
     pairs = len(raw["probe"]["wall"]["zel"]["wall"])
     doc.add("## Ratios and targets", "")
-    doc.table(["measure", "measured", "target", "verdict"], [
+    rows = [
         ["start-up instructions, zel ÷ generic (probe, callgrind, median of %d each)" % runs,
          "**%s**" % fmt_ratio(probe["ratio to generic"]["zel"]), "≤ %.2f" % STARTUP_INSTRUCTION_RATIO_MAX,
          fmt_verdict(targets["startup"], fmt_ratio)],
@@ -115,7 +117,8 @@ def main_targets(doc, raw, figures):
         ["the same in wall time, median of %d rounds (reloads are paced: the theme's includes the wait for the "
          "end of a burst and the pause after the previous reload)" % len(inproc["reload round ratios"]),
          "**%s**" % fmt_ratio(inproc["reload ratio"]), "none", "—"],
-    ])
+    ]
+    doc.table(["measure", "measured", "target", "verdict"], rows + extra_target_rows(figures, ""))
     qt6 = figures.get("probe qt6")
     if qt6:
         runs6 = len(raw["probe qt6"]["instructions"]["zel"])
@@ -124,7 +127,7 @@ def main_targets(doc, raw, figures):
                 "against Qt 6's generic theme, the bare plugin built for Qt 6, qt6ct and Qt 6's gtk3 theme "
                 "(details: below). The Qt 6 start-up should be at least as far ahead of Qt 6's generic theme as the "
                 "Qt 5 one is of Qt 5's, and ahead of qt6ct.", "")
-        doc.table(["measure (Qt 6)", "measured", "target", "verdict"], [
+        rows = [
             ["start-up instructions, zel ÷ generic (callgrind, median of %d each)" % runs6,
              "**%s**" % fmt_ratio(qt6["ratio to generic"]["zel"]),
              "≤ %s (Qt 5's, above)" % fmt_ratio(probe["ratio to generic"]["zel"]),
@@ -144,7 +147,38 @@ def main_targets(doc, raw, figures):
             ["theme construction ÷ probe start-up", "**%s**" % fmt_share(qt6["construction share"]),
              "≤ %.2f %%" % (100 * QT6_CONSTRUCTION_SHARE_GOAL),
              fmt_verdict(targets["qt6 construction goal"], lambda v: "%.3f points" % (100 * v))],
-        ])
+        ]
+        doc.table(["measure (Qt 6)", "measured", "target", "verdict"], rows + extra_target_rows(figures, "qt6 "))
+
+
+def extra_target_rows(figures, prefix):
+    """The rows of the reload by the number of widgets and of the storm, for
+    one Qt ("" or "qt6 "), when they were measured."""
+    targets = figures["targets"]
+    rows = []
+    widgets = figures["reload widgets"][prefix]
+    if widgets:
+        rows.append(["reload of unchanged files with %s more widgets in the window, instructions (callgrind): the "
+                     "largest" % ", ".join(widgets["counts"]), "**%s**" % fmt_int(widgets["unchanged largest"]),
+                     "≤ %s (about 0.3 M: the theme's own reading of its files)" %
+                     fmt_int(RELOAD_UNCHANGED_INSTRUCTIONS_MAX),
+                     fmt_verdict(targets[prefix + "reload widgets"], fmt_int)])
+        rows.append(["the same, largest ÷ smallest of the widget counts",
+                     "**%s**" % fmt_ratio(widgets["unchanged spread"]), "≤ %s" % fmt_ratio(RELOAD_WIDGETS_SPREAD_MAX),
+                     fmt_verdict(targets[prefix + "reload widgets spread"], fmt_ratio)])
+    storm = figures["storm"][prefix]
+    if storm:
+        for name in storm["files"]:
+            entry = storm["by files"][name]
+            label = "settings storm (200 announcements a second for 9 s), toolkit settings file %s (%s bytes)" % (
+                name, fmt_int(entry["toolkit bytes"]))
+            rows.append(["%s: the application's CPU time, zel ÷ generic (medians of %d)" % (label, storm["rounds"]),
+                         "**%s**" % fmt_ratio(entry["cpu ratio"]), "≤ %s" % fmt_ratio(STORM_CPU_RATIO_MAX),
+                         fmt_verdict(targets["%sstorm cpu|%s" % (prefix, name)], fmt_ratio)])
+            rows.append(["the same: zel's longest stall (median of %d)" % storm["rounds"],
+                         "**%d ms**" % entry["stall"]["zel"]["median"], "≤ %d ms" % STORM_STALL_MS_MAX,
+                         fmt_verdict(targets["%sstorm stall|%s" % (prefix, name)], lambda v: "%d ms" % v)])
+    return rows
 
 
 def app_key(config, app):
@@ -215,13 +249,15 @@ def why(doc, raw, figures):
     loads = inproc["loads"]["unchanged files"]["instructions"]
     # The loaders are measured in another process, warmed by other work: their
     # figure is not a part of the reload's and is not subtracted from it.
-    doc.add("- Reload: it spends %s instructions beyond Qt alone. Both loaders, which it runs first, cost %s (%s, "
-            "unchanged files) when measured apart in bench/theme; beyond them the theme compares the re-read "
-            "palette, a new object, brush by brush with the application's, and restores the class fonts Qt's "
-            "setFont drops. The server's notification itself, from the desktop's property change to the "
-            "application's native event filter, costs the application %s." % (
-                fmt_int(inproc["reload extra"]), fmt_int(loads), fmt_ns(inproc["loads"]["unchanged files"]["ns"]),
-                fmt_int(inproc["reload notification"])))
+    unchanged, changed = inproc["reload rows"][:2]
+    doc.add("- Reload: an unchanged reload costs %s instructions, %s of Qt alone. It runs both loaders, which cost "
+            "%s (%s, unchanged files) when measured apart in bench/theme, finds the same settings and hands nothing "
+            "over: no style, no font, no theme change. A changed reload hands over what changed, %s instructions in "
+            "all. The server's notification itself, from the desktop's property change to the application's native "
+            "event filter, costs the application %s." % (
+                fmt_int(inproc["reload instructions"][unchanged]), fmt_ratio(inproc["reload instruction ratio"]),
+                fmt_int(loads), fmt_ns(inproc["loads"]["unchanged files"]["ns"]),
+                fmt_int(inproc["reload instructions"][changed]), fmt_int(inproc["reload notification"])))
     apps = figures["applications"]
     if apps:
         apps_raw = raw["applications"]
@@ -405,6 +441,70 @@ def in_process_section(doc, raw, figures):
     doc.table(["", "wall time, median of rounds", "all rounds", "instructions"], rows)
     doc.add("Ratios of the unchanged reload to Qt alone, per round: %s." % ", ".join(
         fmt_ratio(v) for v in inproc["reload round ratios"]), "")
+    reload_widgets_section(doc, figures)
+
+
+def reload_widgets_section(doc, figures):
+    tables = [(label, figures["reload widgets"][prefix]) for prefix, label in (("", "Qt 5"), ("qt6 ", "Qt 6"))
+              if figures["reload widgets"][prefix]]
+    if not tables:
+        return
+    doc.add("### Reload by the number of widgets", "",
+            "The same benchmark with more widgets in the window (`ZEL_BENCH_RELOAD_WIDGETS`: that many labels more "
+            "beside the probe's handful), under callgrind, ten passes each; the theme's rows and Qt alone in "
+            "processes of their own. An unchanged reload reads the files and finds nothing changed, so it touches "
+            "no widget; a changed one, like Qt alone, hands every widget the new style and font.", "")
+    for label, widgets in tables:
+        rows = [[fmt_int(int(count))] + [fmt_int(widgets["instructions"][row][count])
+                                         if count in widgets["instructions"][row] else "" for row in widgets["rows"]]
+                for count in widgets["counts"]]
+        doc.table(["%s: more widgets" % label] + ["%s, instructions" % row for row in widgets["rows"]], rows)
+
+
+def storm_section(doc, raw, figures):
+    storms = [(prefix, label) for prefix, label in (("", "Qt 5"), ("qt6 ", "Qt 6")) if figures["storm"][prefix]]
+    if not storms:
+        return
+    first = figures["storm"][storms[0][0]]
+    doc.add("## Settings storm", "",
+            "bench/storm: once the probe's window is on screen, a second process, the desktop's client, sets the "
+            "settings property 200 times a second for 9 s (%d announcements). The application measures its own CPU "
+            "time (user and system) from the storm's start until 300 ms after its end, and its longest stall: how "
+            "much later than its 10 ms a precise timer fired, at worst. Each storm runs under zel and under Qt's "
+            "generic theme, which does not follow the property, %d times each, the themes' order alternating, one "
+            "storm at a time and nothing else of the harness beside it. The toolkit settings file is the fixture, or "
+            "the fixture followed by filler to one byte under the reader's size limit: many keys in one section, or "
+            "many sections of one key each; the other settings files are the fixtures. Under callgrind, one storm "
+            "per file, collecting inside the theme's reloads only (`reloadSettings`): the instructions of a reload, "
+            "fewer of which run in the 9 s under callgrind." % (
+                raw["storm"]["announcements"] if raw.get("storm") else 1800, first["rounds"]), "")
+    for prefix, label in storms:
+        storm = figures["storm"][prefix]
+        rows = []
+        for name in storm["files"]:
+            entry = storm["by files"][name]
+
+            def values(kind, theme):
+                figures_ = entry[kind][theme]
+                return "%d ms (%s)" % (figures_["median"], ", ".join("%d" % v for v in figures_["all"]))
+            rows.append(["%s, %s bytes" % (name, fmt_int(entry["toolkit bytes"])), values("cpu", "zel"),
+                         values("cpu", "generic"), "**%s**" % fmt_ratio(entry["cpu ratio"]), values("stall", "zel"),
+                         values("stall", "generic"), "%d" % entry["reloads"]["median"],
+                         fmt_int(entry["instructions per reload"])])
+        doc.table(["%s: toolkit settings file" % label, "zel CPU, median (all)", "generic CPU, median (all)",
+                   "zel ÷ generic", "zel longest stall, median (all)", "generic longest stall, median (all)",
+                   "zel reloads, median", "instructions per reload (callgrind)"], rows)
+        rows = []
+        for name in storm["files"]:
+            inside = storm["by files"][name]["callgrind"]
+            reloads = max(1, inside["reloads"])
+            parts = inside["parts"]
+            rows.append([name, "%d" % inside["reloads"], fmt_int(inside["total"] / reloads),
+                         fmt_int(parts["loadSettings"] / reloads), fmt_int(parts["loadZelSettings"] / reloads),
+                         fmt_int(parts["settings hand-over"] / reloads)])
+        doc.table(["%s, per reload under callgrind" % label, "reloads", "`reloadSettings`",
+                   "`loadSettings` (with `loadZelSettings`)", "`loadZelSettings`", "`ApplicationFollow::handOver`"],
+                  rows)
 
 
 def difference_tables(doc, difference, first, second):
@@ -452,7 +552,11 @@ def remainder_section(doc, raw, figures):
         ("construction goal", "probe", "the probe"), ("qt6 construction goal", "probe qt6", "the Qt 6 probe"))
         if key in raw and target in targets and not targets[target]["met"]
         and "construction breakdown" in raw[key]]
-    if not missed and not constructions:
+    storms = [(prefix, label, name) for prefix, label in (("", "Qt 5"), ("qt6 ", "Qt 6")) if figures["storm"][prefix]
+              for name in figures["storm"][prefix]["files"]
+              if not (targets["%sstorm cpu|%s" % (prefix, name)]["met"]
+                      and targets["%sstorm stall|%s" % (prefix, name)]["met"])]
+    if not missed and not constructions and not storms:
         return
     doc.add("## Where the remainder goes", "",
             "For each target not met, the callgrind figures of the difference: the functions whose inclusive costs "
@@ -477,6 +581,19 @@ def remainder_section(doc, raw, figures):
                         fmt_int(parts["qt5ct"]["icon look-up"])), "")
             default_remainder_table(doc, totals, parts)
         difference_tables(doc, difference, first, second)
+    for prefix, label, name in storms:
+        inside = figures["storm"][prefix]["by files"][name]["callgrind"]
+        own = inside["self"]
+        doc.add("### Settings storm, %s, toolkit settings file %s: where the reloads go" % (label, name), "",
+                "Beyond what the generic theme spends, the application spends its time in the theme's reloads, "
+                "each of which runs whole on the GUI thread: the longest stall is the longest reload. Self costs inside "
+                "`reloadSettings` over %d reloads of one storm under callgrind (%s instructions, %s a reload); they "
+                "add up to the total." % (inside["reloads"], fmt_int(inside["total"]),
+                                          fmt_int(inside["total"] / max(1, inside["reloads"]))), "")
+        for kind, header_ in (("functions", "function, self cost"), ("objects", "shared object, self cost")):
+            doc.table([header_, "instructions", "share"],
+                      [["`%s`" % what.replace("|", "\\|"), fmt_int(count), "%.1f %%" % (100.0 * count / own["total"])]
+                       for what, count in own[kind]])
     for label, probe_raw in constructions:
         doc.add("### Construction of the theme in %s: the largest parts" % label, "",
                 "Collected inside the function alone (`--toggle-collect`); inclusive costs of what it calls.", "")
@@ -537,6 +654,7 @@ def render(raw, figures):
     if figures["applications"]:
         applications_section(doc, raw, figures)
     in_process_section(doc, raw, figures)
+    storm_section(doc, raw, figures)
     if raw.get("reader"):
         reader_section(doc, raw["reader"])
     return doc.text()
@@ -569,6 +687,11 @@ def summary_line(figures):
                 fmt_ratio(probe["wall ratio"]), fmt_share(probe["construction share"]),
                 fmt_int(inproc["filter beyond passing"]), fmt_ns(inproc["slowest record answer"]["ns"]),
                 fmt_ratio(inproc["reload ratio"])))
+    storm = figures.get("storm", {}).get("")
+    if storm:
+        line += "; storm CPU zel/generic %s, longest stall %s ms" % (
+            ", ".join(fmt_ratio(storm["by files"][name]["cpu ratio"]) for name in storm["files"]),
+            ", ".join("%d" % storm["by files"][name]["stall"]["zel"]["median"] for name in storm["files"]))
     qt6 = figures.get("probe qt6")
     if qt6:
         line += "; Qt 6 zel/generic %s, zel/qt6ct %s, zel/gtk3 %s" % (

@@ -3,13 +3,21 @@
 // over the storm, and its longest stall (a 10 ms timer that fires late).
 // Run under whichever theme QT_QPA_PLATFORMTHEME names (zel, generic), on the
 // xcb platform; the storm comes from a second process, the desktop's client.
-// Prints one line: "storm <theme> cpu_ms=<n> worst_stall_ms=<n> announcements=<n>".
+// ZEL_BENCH_STORM_LARGE=keys|sections grows the toolkit settings file to
+// just under the reader's size limit with filler of that shape.
+// Prints one line: "storm <theme> cpu_ms=<n> worst_stall_ms=<n>
+// announcements=<n> reloads=<n> toolkit_bytes=<n>", reloads being the theme's
+// ("none" where Qt loaded another theme).
 
 #include "benchhome.h"
+#include "loadedtheme.h"
 #include "probewindow.h"
+#include "settingsfile.h"
+#include "testenvironment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 #include <QtTest>
@@ -77,6 +85,14 @@ int main(int argc, char *argv[])
     BenchHome::prepare();
     if (!BenchHome::isReady())
         return 1;
+    const QByteArray large = qgetenv("ZEL_BENCH_STORM_LARGE");
+    if (!large.isEmpty()) {
+        if (large != "keys" && large != "sections")
+            return 1;
+        const auto filler = large == "keys" ? BenchHome::Filler::Keys : BenchHome::Filler::Sections;
+        if (!BenchHome::growToolkitSettings(SettingsFile::maximumFileSize - 1, filler))
+            return 1;
+    }
     QApplication app(argc, argv);
     ProbeWindow window;
     window.show();
@@ -103,14 +119,19 @@ int main(int argc, char *argv[])
     client.setProcessEnvironment(environment);
     QObject::connect(&client, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &app,
                      [] { QTimer::singleShot(300, QCoreApplication::instance(), &QCoreApplication::quit); });
+    ZelPlatformTheme *theme = loadedTheme();
+    const int reloadsBefore = theme ? theme->reloadsRun : 0;
     const qint64 cpuBefore = cpuMilliseconds();
     clock.start();
     heartbeat.start(10);
     client.start(QCoreApplication::applicationFilePath(), QStringList());
     app.exec();
     const qint64 cpu = cpuMilliseconds() - cpuBefore;
-    std::printf("storm %s cpu_ms=%lld worst_stall_ms=%lld announcements=%s\n",
+    const QByteArray reloads = theme ? QByteArray::number(theme->reloadsRun - reloadsBefore) : QByteArray("none");
+    const qint64 toolkitBytes =
+        QFileInfo(TestEnvironment::home() + QLatin1Char('/') + TestEnvironment::toolkitSettingsPath()).size();
+    std::printf("storm %s cpu_ms=%lld worst_stall_ms=%lld announcements=%s reloads=%s toolkit_bytes=%lld\n",
                 qgetenv("QT_QPA_PLATFORMTHEME").constData(), cpu, worstStall,
-                client.readAllStandardOutput().trimmed().constData());
+                client.readAllStandardOutput().trimmed().constData(), reloads.constData(), toolkitBytes);
     return client.exitCode();
 }
