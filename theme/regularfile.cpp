@@ -96,3 +96,9 @@ RegularFile RegularFile::read(const QString &path, qint64 maximumSize)
         file.data = QByteArray("");
     return file;
 }
+
+bool RegularFile::operator==(const RegularFile &other) const
+{
+    return status.path == other.status.path && status.state == other.status.state && status.size == other.status.size
+        && status.error == other.status.error && data == other.data;
+}

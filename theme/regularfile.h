@@ -14,6 +14,10 @@ struct RegularFile
     SettingsFile::FileStatus status;
 
     static RegularFile read(const QString &path, qint64 maximumSize);
+
+    // The same bytes, and the same account of the file.
+    bool operator==(const RegularFile &other) const;
+    bool operator!=(const RegularFile &other) const { return !(*this == other); }
 };
 
 #endif

@@ -12,6 +12,15 @@
 
 namespace {
 
+QVector<RegularFile> readFiles(const QStringList &paths)
+{
+    QVector<RegularFile> files;
+    files.reserve(paths.size());
+    for (const QString &path : paths)
+        files.append(RegularFile::read(path, SettingsFile::maximumFileSize));
+    return files;
+}
+
 // Most files hold no "@" at all, which one memchr over the file tells.
 bool holdsSerialisedValue(const QByteArray &data)
 {
@@ -32,11 +41,15 @@ SettingsFile::SettingsFile(const QString &path) : SettingsFile(QStringList{path}
 {
 }
 
-SettingsFile::SettingsFile(const QStringList &paths)
+SettingsFile::SettingsFile(const QStringList &paths) : SettingsFile(readFiles(paths))
 {
-    sources.reserve(size_t(paths.size()));
-    for (const QString &path : paths)
-        sources.push_back(std::make_unique<SettingsSource>(RegularFile::read(path, maximumFileSize)));
+}
+
+SettingsFile::SettingsFile(const QVector<RegularFile> &files)
+{
+    sources.reserve(size_t(files.size()));
+    for (const RegularFile &file : files)
+        sources.push_back(std::make_unique<SettingsSource>(file));
     QVector<QByteArray> contents;
     for (const auto &source : sources)
         contents.append(source->contents());

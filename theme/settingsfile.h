@@ -10,6 +10,7 @@
 #include <vector>
 
 class SettingsSource;
+struct RegularFile;
 
 // Reads INI settings files the way QSettings reads them, for the values a
 // theme takes from them: strings, string lists, byte arrays and whatever
@@ -33,6 +34,8 @@ public:
     explicit SettingsFile(const QString &path);
     // Several files: a key comes from the first file that has it.
     explicit SettingsFile(const QStringList &paths);
+    // Files already read (RegularFile::read with maximumFileSize), in look-up order.
+    explicit SettingsFile(const QVector<RegularFile> &files);
     ~SettingsFile();
     SettingsFile(const SettingsFile &) = delete;
     SettingsFile &operator=(const SettingsFile &) = delete;

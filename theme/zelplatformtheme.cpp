@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -180,13 +179,28 @@ void ZelPlatformTheme::reloadSettings()
     // Only what changed, and only where the application still has what this
     // theme gave it: what the person or the application chose instead stays.
     const FollowRules::Settings before = followedSettings();
-    loadSettings();
+    SettingsRead read = SettingsRead::now();
+    if (read == lastRead) {
+        // A storm of announcements, or a desktop that rewrote the same
+        // bytes: nothing to parse. Icon themes installed since are still
+        // looked for.
+        qCDebug(zelReloadLog) << "the settings files read as at the last load";
+        iconThemeIndexFilesKnown = false;
+    } else {
+        loadSettings(read);
+    }
     follow->handOver(before, followedSettings());
 }
 
 void ZelPlatformTheme::loadSettings()
 {
-    SettingsFile settings(SettingsFile::userScopePaths(QStringLiteral("Trolltech")));
+    loadSettings(SettingsRead::now());
+}
+
+void ZelPlatformTheme::loadSettings(const SettingsRead &files)
+{
+    lastRead = files;
+    SettingsFile settings(files.toolkitFiles);
     const bool traced = ThemeLog::filesRead(settings);
     QLatin1String group("Qt/");
     const auto read = [&](const QString &key, const QVariant &defaultValue = QVariant()) {
@@ -239,16 +253,13 @@ void ZelPlatformTheme::loadSettings()
     if (highDpiPrograms.contains(QCoreApplication::applicationFilePath()))
         QtVersion::useHighDpiPixmaps();
 
-    loadZelSettings();
+    loadZelSettings(files);
 }
 
-void ZelPlatformTheme::loadZelSettings()
+void ZelPlatformTheme::loadZelSettings(const SettingsRead &files)
 {
-    const QString iconThemeFromEnvironment = QString::fromLocal8Bit(qgetenv("ZEL_ICON_THEME"));
-    const QString suffix = ThemeRules::sessionSuffix(qgetenv("DESKTOP_SESSION"));
-    const QString home = QDir::homePath();
-
-    SettingsFile themeFile(home + QLatin1String("/.zel/theme/current.themerc") + suffix);
+    const QString &iconThemeFromEnvironment = files.iconThemeFromEnvironment;
+    SettingsFile themeFile(QVector<RegularFile>{files.themeFile});
     const bool themeTraced = ThemeLog::filesRead(themeFile);
     themeFile.beginGroup(QStringLiteral("Variables"));
     if (!iconThemeFromEnvironment.isEmpty()) {
@@ -269,7 +280,7 @@ void ZelPlatformTheme::loadZelSettings()
                                QString::number(toolBarIconSize));
     themeFile.endGroup();
 
-    SettingsFile paletteFile(home + QLatin1String("/.zel/paletterc"));
+    SettingsFile paletteFile(QVector<RegularFile>{files.paletteFile});
     const bool paletteTraced = ThemeLog::filesRead(paletteFile);
     paletteFile.beginGroup(QStringLiteral("Variables"));
     const QString colorScheme = ThemeLog::keyRead(paletteTraced, paletteFile, QLatin1String("Variables/"), QStringLiteral("ColorScheme"),

@@ -6,6 +6,7 @@
 #include <private/qgenericunixthemes_p.h>
 
 #include "followrules.h"
+#include "settingsread.h"
 
 #include <QFont>
 #include <QObject>
@@ -43,8 +44,10 @@ public:
     QList<QKeySequence> keyBindings(QKeySequence::StandardKey key) const override;
     QKeySequence standardButtonShortcut(int button) const override;
 
+    // Reads the files and loads the record from them.
     void loadSettings();
-    void loadZelSettings();
+    // Reads the files again; loads the record only when they read otherwise
+    // than at the last load, and hands the application what changed.
     void reloadSettings();
     // Reloads soon, once however often it is asked (see ReloadScheduler).
     void queueReload();
@@ -88,6 +91,13 @@ private Q_SLOTS:
     void postInit();
 
 private:
+    void loadSettings(const SettingsRead &files);
+    void loadZelSettings(const SettingsRead &files);
+
+    // What the last load read, kept to tell a reload of unchanged files
+    // without parsing them: as many bytes as the files hold.
+    SettingsRead lastRead;
+
     // What the application takes up from the record as it stands.
     FollowRules::Settings followedSettings() const;
 

@@ -109,6 +109,8 @@ private Q_SLOTS:
     void reloadRereadsEverything();
     void fontDescriptionParsedIntoPreviousFont();
     void unknownStyleLeavesApplicationStyle();
+    void reloadComparesWhatItReads_data();
+    void reloadComparesWhatItReads();
     void strutAppliedAtStartOnly();
     void highDpiPixmapsNeverSwitchedOff();
     void deletedBeforeDeferredSetUp();
@@ -229,6 +231,76 @@ void tst_Reload::unknownStyleLeavesApplicationStyle()
     theme.reloadSettings();
     QCOMPARE(theme.styleName, QString());
     QCOMPARE(QApplication::style()->objectName(), QStringLiteral("fusion"));
+#endif
+}
+
+// A reload whose files read as at the last load parses nothing; a change that
+// keeps a file's size and modification time is a change all the same.
+void tst_Reload::reloadComparesWhatItReads_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QByteArray>("environment");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("nothing changed") << QString() << QByteArray() << QByteArray() << QStringLiteral("iconTheme")
+                                     << QStringLiteral("first");
+    QTest::newRow("toolkit file, same size and time")
+        << TestEnvironment::toolkitSettingsPath() << QByteArray(firstSettings).replace("Windows", "Fusion!")
+        << QByteArray() << QStringLiteral("style") << QStringLiteral("Fusion!");
+    QTest::newRow("theme file, same size and time")
+        << TestEnvironment::themeFilePath() << QByteArray("[Variables]\nIconTheme=fifth\nIconSize=16\n") << QByteArray()
+        << QStringLiteral("iconTheme") << QStringLiteral("fifth");
+    QTest::newRow("palette file, same size and time")
+        << TestEnvironment::paletteFilePath() << QByteArray("[Variables]\nColorScheme=fifth.colors\n") << QByteArray()
+        << QStringLiteral("colorScheme") << QStringLiteral("fifth.colors");
+    QTest::newRow("the environment's icon theme") << QString() << QByteArray() << QByteArray("from-environment")
+                                                 << QStringLiteral("iconTheme") << QStringLiteral("from-environment");
+}
+
+void tst_Reload::reloadComparesWhatItReads()
+{
+#ifdef ZEL_GUI_APPLICATION
+    QSKIP("reloads need a QApplication");
+#else
+    QFETCH(QString, file);
+    QFETCH(QByteArray, contents);
+    QFETCH(QByteArray, environment);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    ZelPlatformTheme theme;
+    adopt(theme);
+    if (!file.isEmpty()) {
+        const QString path = TestEnvironment::home() + QLatin1Char('/') + file;
+        const QDateTime modified = QFileInfo(path).lastModified();
+        QCOMPARE(QFileInfo(path).size(), qint64(contents.size()));
+        QVERIFY(TestEnvironment::writeFile(file, contents));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadWrite));
+        QVERIFY(written.setFileTime(modified, QFileDevice::FileModificationTime));
+        written.close();
+        QCOMPARE(QFileInfo(path).lastModified(), modified);
+    }
+    if (!environment.isEmpty())
+        qputenv("ZEL_ICON_THEME", environment);
+    const bool unchanged = file.isEmpty() && environment.isEmpty();
+    QLoggingCategory::setFilterRules(QStringLiteral("zel.theme.reload.debug=true"));
+    if (unchanged)
+        QTest::ignoreMessage(QtDebugMsg, "the settings files read as at the last load");
+    else
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^the reload changed")));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^reloading the settings")));
+    if (unchanged)
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^the reload changed nothing")));
+    theme.reloadSettings();
+    QLoggingCategory::setFilterRules(QString());
+    qunsetenv("ZEL_ICON_THEME");
+
+    const QMap<QString, QString> fields{
+        {QStringLiteral("style"), theme.styleName},
+        {QStringLiteral("iconTheme"), theme.iconThemeName},
+        {QStringLiteral("colorScheme"), QCoreApplication::instance()->property("KDE_COLOR_SCHEME_PATH").toString()}};
+    QCOMPARE(fields.value(field), expected);
 #endif
 }
 
