@@ -250,9 +250,10 @@ def why(doc, raw, figures):
     # The loaders are measured in another process, warmed by other work: their
     # figure is not a part of the reload's and is not subtracted from it.
     unchanged, changed = inproc["reload rows"][:2]
-    doc.add("- Reload: an unchanged reload costs %s instructions, %s of Qt alone. It runs both loaders, which cost "
-            "%s (%s, unchanged files) when measured apart in bench/theme, finds the same settings and hands nothing "
-            "over: no style, no font, no theme change. A changed reload hands over what changed, %s instructions in "
+    doc.add("- Reload: an unchanged reload costs %s instructions, %s of Qt alone. It reads the files, finds the bytes "
+            "the last load read and parses nothing (both loaders, which parse them, cost %s (%s, unchanged files) when "
+            "measured apart in bench/theme); it hands nothing over: no style, no font, no theme change. A changed "
+            "reload parses the files and hands over what changed, %s instructions in "
             "all. The server's notification itself, from the desktop's property change to the application's native "
             "event filter, costs the application %s." % (
                 fmt_int(inproc["reload instructions"][unchanged]), fmt_ratio(inproc["reload instruction ratio"]),
