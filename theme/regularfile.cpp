@@ -97,6 +97,15 @@ RegularFile RegularFile::read(const QString &path, qint64 maximumSize)
     return file;
 }
 
+QVector<RegularFile> RegularFile::readAll(const QStringList &paths, qint64 maximumSize)
+{
+    QVector<RegularFile> files;
+    files.reserve(paths.size());
+    for (const QString &path : paths)
+        files.append(read(path, maximumSize));
+    return files;
+}
+
 bool RegularFile::operator==(const RegularFile &other) const
 {
     return status.path == other.status.path && status.state == other.status.state && status.size == other.status.size

@@ -4,6 +4,8 @@
 #include "settingsfile.h"
 
 #include <QByteArray>
+#include <QStringList>
+#include <QVector>
 
 // The contents of a settings file, read only when it is a regular file of at
 // most a given size. A FIFO would block the reader in open(), a device or a
@@ -14,6 +16,7 @@ struct RegularFile
     SettingsFile::FileStatus status;
 
     static RegularFile read(const QString &path, qint64 maximumSize);
+    static QVector<RegularFile> readAll(const QStringList &paths, qint64 maximumSize);
 
     // The same bytes, and the same account of the file.
     bool operator==(const RegularFile &other) const;

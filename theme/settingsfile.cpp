@@ -12,15 +12,6 @@
 
 namespace {
 
-QVector<RegularFile> readFiles(const QStringList &paths)
-{
-    QVector<RegularFile> files;
-    files.reserve(paths.size());
-    for (const QString &path : paths)
-        files.append(RegularFile::read(path, SettingsFile::maximumFileSize));
-    return files;
-}
-
 // Most files hold no "@" at all, which one memchr over the file tells.
 bool holdsSerialisedValue(const QByteArray &data)
 {
@@ -41,7 +32,7 @@ SettingsFile::SettingsFile(const QString &path) : SettingsFile(QStringList{path}
 {
 }
 
-SettingsFile::SettingsFile(const QStringList &paths) : SettingsFile(readFiles(paths))
+SettingsFile::SettingsFile(const QStringList &paths) : SettingsFile(RegularFile::readAll(paths, maximumFileSize))
 {
 }
 

@@ -8,8 +8,8 @@
 SettingsRead SettingsRead::now()
 {
     SettingsRead read;
-    for (const QString &path : SettingsFile::userScopePaths(QStringLiteral("Trolltech")))
-        read.toolkitFiles.append(RegularFile::read(path, SettingsFile::maximumFileSize));
+    read.toolkitFiles = RegularFile::readAll(SettingsFile::userScopePaths(QStringLiteral("Trolltech")),
+                                             SettingsFile::maximumFileSize);
     const QString home = QDir::homePath();
     const QString suffix = ThemeRules::sessionSuffix(qgetenv("DESKTOP_SESSION"));
     read.themeFile = RegularFile::read(home + QLatin1String("/.zel/theme/current.themerc") + suffix,

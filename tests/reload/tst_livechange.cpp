@@ -4,11 +4,8 @@
 // process started under the new settings. Where they differ, the widgets
 // that differ are named.
 
-#include "loadedtheme.h"
+#include "livedesktop.h"
 #include "testqt.h"
-#include "testenvironment.h"
-#include "themecontract.h"
-#include "x11client.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -278,21 +275,6 @@ public:
     }
 };
 
-// Delivers what the reload posted and what that posted in turn, as an event
-// loop does before it waits again: Qt 6's child palettes and fonts, the
-// theme's second pass over the widgets, the layouts that asks for. Each pass
-// takes one generation; the chain is a few deep.
-void deliverPosted()
-{
-    for (int generation = 0; generation < 8; ++generation)
-        QCoreApplication::sendPostedEvents();
-}
-
-QImage drawn(QWidget *window)
-{
-    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 // A popup menu as the person sees it when it opens; empty when it did not open.
 QImage drawnOpen(QMenu *menu)
 {
@@ -304,32 +286,6 @@ QImage drawnOpen(QMenu *menu)
     menu->hide();
     return image;
 }
-
-// The desktop of the tests: it rewrites the settings and announces them, as
-// the desktop does, and waits for the theme's reload.
-class Desktop
-{
-public:
-    bool isReady() const
-    {
-        return theme && client.isConnected()
-            && QTest::qWaitFor([this] { return theme->settingsMonitor != nullptr; });
-    }
-
-    bool changeTo(const QByteArray &contents)
-    {
-        const int reloads = theme->reloadsRun;
-        if (!TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), contents))
-            return false;
-        client.setProperty(client.root(), property, "live");
-        return QTest::qWaitFor([&] { return theme->reloadsRun == reloads + 1; });
-    }
-
-private:
-    ZelPlatformTheme *theme = loadedTheme();
-    X11Client client;
-    xcb_atom_t property = client.atom(settingsPropertyName());
-};
 
 // The fresh start: draws the gallery, or its open menu, under the settings in
 // the files and saves it.
@@ -438,7 +394,7 @@ void tst_LiveChange::liveChangeEqualsFreshStart()
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     QFETCH(QStringList, left);
-    Desktop desktop;
+    LiveDesktop desktop;
     QVERIFY(desktop.isReady());
 
     // The application's state as a start under `before` leaves it.
@@ -468,7 +424,7 @@ void tst_LiveChange::openMenuEqualsFreshStart()
 {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
-    Desktop desktop;
+    LiveDesktop desktop;
     QVERIFY(desktop.isReady());
     // The application's state as a start under `before` leaves it.
     QVERIFY(desktop.changeTo(before));
@@ -492,7 +448,7 @@ void tst_LiveChange::openMenuEqualsFreshStart()
 // the application sized keeps its size through a new style and font.
 void tst_LiveChange::sizesOfTheApplicationStay()
 {
-    Desktop desktop;
+    LiveDesktop desktop;
     QVERIFY(desktop.isReady());
     QVERIFY(desktop.changeTo(settings("Windows", "DejaVu Serif,12,-1,5,50,0,0,0,0,0", darkRoles())));
 

@@ -5,10 +5,7 @@
 // the last settings, both in processes of their own: the proxy has to exist
 // from the start, before any change.
 
-#include "loadedtheme.h"
-#include "testenvironment.h"
-#include "themecontract.h"
-#include "x11client.h"
+#include "livedesktop.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -139,11 +136,6 @@ public:
     }
 };
 
-QImage drawn(QWidget *window)
-{
-    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 // One process per side. Its arguments, from the environment: where the
 // drawing goes (for the live side, where both are kept when they differ), the
 // styles the desktop names one after another, and the application's base
@@ -208,16 +200,12 @@ int runLive(int argc, char *argv[])
     QStyle *const ownBase = run.baseKey.isEmpty() ? nullptr : proxy->baseStyle();
     Window window;
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window) || !QTest::qWaitFor([theme] { return theme->settingsMonitor != nullptr; }))
+    LiveDesktop desktop;
+    if (!QTest::qWaitForWindowExposed(&window) || !desktop.isReady())
         return fail("no window or no monitor");
 
-    X11Client client;
-    const xcb_atom_t property = client.atom(settingsPropertyName());
     for (int step = 1; step < run.styles.size(); ++step) {
-        const int reloads = theme->reloadsRun;
-        TestEnvironment::writeFile(TestEnvironment::toolkitSettingsPath(), settings(run.styles.at(step), fontOfStep(step)));
-        client.setProperty(client.root(), property, QByteArray::number(step));
-        if (!QTest::qWaitFor([&] { return theme->reloadsRun == reloads + 1; }))
+        if (!desktop.changeTo(settings(run.styles.at(step), fontOfStep(step))))
             return fail("no reload after step", QString::number(step));
         if (QApplication::style() != outermost)
             return fail("the application's proxy was replaced by", QApplication::style()->objectName());
@@ -229,9 +217,7 @@ int runLive(int argc, char *argv[])
         if (ownBase && base != ownBase)
             return fail("the application's base style was replaced");
     }
-    // What the reload posted: Qt 6's child palettes, the measured sizes.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents();
+    deliverPosted();
     const QImage live = drawn(&window);
 
     QTemporaryDir pictures;
